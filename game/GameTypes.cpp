@@ -1,0 +1,109 @@
+#include "game/GameTypes.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+std::ostream& operator<<(std::ostream& out, Colour colour)
+{
+    switch (colour) {
+    case Colour::Black: return out << 'B';
+    case Colour::White: return out << 'W';
+    default: return out << 'E';
+    }
+}
+
+std::string formatColour(Colour colour)
+{
+    std::ostringstream out;
+    out << colour;
+    return out.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Position& pos)
+{
+    // The letter is taken in eight bits and skips 'I'.
+    const auto letter = static_cast<char>(static_cast<unsigned char>(65 + pos.col + (pos.col >= 8 ? 1 : 0)));
+    return out << letter << static_cast<std::uint32_t>(pos.row + 1);
+}
+
+std::string formatVertex(const Position& pos)
+{
+    std::ostringstream out;
+    out << pos;
+    return out.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const Move& move)
+{
+    out << (move.colour == Colour::Black ? "B " : "W ");
+    switch (move.type) {
+    case MoveType::Pass: out << "PASS"; break;
+    case MoveType::Undo: out << "UNDO"; break;
+    case MoveType::Play: out << move.pos; break;
+    default: break;
+    }
+    return out;
+}
+
+std::string formatMove(const Move& move)
+{
+    std::ostringstream out;
+    out << move;
+    return out.str();
+}
+
+namespace {
+
+int columnOfLetter(char letter)
+{
+    const int code = static_cast<unsigned char>(letter);
+    return code < 73 ? code - 65 : code - 66;
+}
+
+} // namespace
+
+std::istream& operator>>(std::istream& in, Position& pos)
+{
+    char letter = 0;
+    long number = 0;
+    if (!(in >> letter) || !(in >> number))
+        return in;
+    if (number < 0) {
+        in.setstate(std::ios::failbit);
+        return in;
+    }
+    pos = Position{columnOfLetter(letter), static_cast<std::int32_t>(number - 1), 0.0f, 0.0f};
+    return in;
+}
+
+std::istream& operator>>(std::istream& in, Move& move)
+{
+    char status = 0;
+    if (!(in >> status) || status != '=') {
+        move.type = MoveType::None;
+        return in;
+    }
+    std::string word;
+    in >> word;
+    if (word.compare(0, 4, "PASS") == 0 || word.compare(0, 4, "pass") == 0) {
+        move.type = MoveType::Pass;
+        return in;
+    }
+    if (word.compare(0, 6, "resign") == 0 || word.compare(0, 6, "RESIGN") == 0) {
+        move.type = MoveType::Resign;
+        return in;
+    }
+    move.type = MoveType::None;
+    if (word.empty())
+        return in;
+    std::istringstream vertex(word.substr(1));
+    long number = 0;
+    if (!(vertex >> number) || number < 0)
+        return in;
+    const int col = columnOfLetter(word[0]);
+    move.pos = Position{col, static_cast<std::int32_t>(number - 1), 0.0f, 0.0f};
+    if (number >= 1 && col >= 0)
+        move.type = MoveType::Play;
+    return in;
+}

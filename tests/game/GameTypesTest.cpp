@@ -1,0 +1,142 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "game/GameTypes.h"
+
+namespace {
+
+Move moveOf(MoveType type, int col, int row, Colour colour) { return Move{type, Position{col, row, 0, 0}, colour}; }
+
+} // namespace
+
+TEST(GameTypes, ColourText)
+{
+    EXPECT_EQ(formatColour(Colour::Black), "B");
+    EXPECT_EQ(formatColour(Colour::White), "W");
+    EXPECT_EQ(formatColour(Colour::Empty), "E");
+    EXPECT_EQ(formatColour(static_cast<Colour>(7)), "E");
+}
+
+TEST(GameTypes, VertexText)
+{
+    struct Case {
+        int col, row;
+        const char* text;
+    } cases[] = {
+        {0, 0, "A1"}, {3, 3, "D4"}, {7, 12, "H13"}, {8, 3, "J4"}, {18, 18, "T19"}, {7, 0, "H1"}, {8, 0, "J1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatVertex(Position{c.col, c.row, 0, 0}), c.text) << c.col << "," << c.row;
+
+    // The letter 'I' is never produced.
+    for (int col = 0; col < 19; ++col)
+        EXPECT_NE(formatVertex(Position{col, 0, 0, 0})[0], 'I');
+}
+
+TEST(GameTypes, MoveText)
+{
+    struct Case {
+        Move move;
+        const char* text;
+    } cases[] = {
+        {moveOf(MoveType::Play, 3, 3, Colour::Black), "B D4"},
+        {moveOf(MoveType::Pass, 0, 0, Colour::White), "W PASS"},
+        {moveOf(MoveType::Undo, 0, 0, Colour::Black), "B UNDO"},
+        {moveOf(MoveType::Resign, 0, 0, Colour::Black), "B "},
+        {moveOf(MoveType::None, 0, 0, Colour::White), "W "},
+        {moveOf(MoveType::Interrupt, 0, 0, Colour::Black), "B "},
+        {moveOf(MoveType::Play, 15, 15, Colour::Empty), "W Q16"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatMove(c.move), c.text);
+}
+
+TEST(GameTypes, MoveTruthValue)
+{
+    EXPECT_FALSE(static_cast<bool>(moveOf(MoveType::None, 0, 0, Colour::Black)));
+    EXPECT_FALSE(static_cast<bool>(moveOf(MoveType::Interrupt, 0, 0, Colour::Black)));
+    for (auto type : {MoveType::Play, MoveType::Pass, MoveType::Undo, MoveType::Resign})
+        EXPECT_TRUE(static_cast<bool>(moveOf(type, 0, 0, Colour::Black)));
+    EXPECT_EQ(fmt::format("valid = {}", moveOf(MoveType::Pass, 0, 0, Colour::Black)), "valid = true");
+    EXPECT_EQ(fmt::format("valid = {}", moveOf(MoveType::None, 0, 0, Colour::Black)), "valid = false");
+}
+
+TEST(GameTypes, ParseVertexList)
+{
+    std::istringstream in("D4 Q16");
+    Position pos;
+    ASSERT_TRUE(in >> pos);
+    EXPECT_EQ(pos.col, 3);
+    EXPECT_EQ(pos.row, 3);
+    ASSERT_TRUE(in >> pos);
+    EXPECT_EQ(pos.col, 15);
+    EXPECT_EQ(pos.row, 15);
+    EXPECT_FALSE(in >> pos);
+    EXPECT_EQ(pos.col, 15);
+    EXPECT_EQ(pos.row, 15);
+}
+
+TEST(GameTypes, ParseVertexCases)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int col, row; // expected position; the sentinel {99, 99} when unchanged
+    } cases[] = {
+        {"D 4", true, 3, 3},  {"D4", true, 3, 3},    {"  J1", true, 8, 0}, {"I5", true, 7, 4},
+        {"H5", true, 7, 4},   {"T19", true, 18, 18}, {"a1", true, 31, 0},  {"D0", true, 3, -1},
+        {"D-3", false, 99, 99}, {"D", false, 99, 99}, {"", false, 99, 99},  {"DX", false, 99, 99},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        Position pos{99, 99, 1.5f, 2.5f};
+        const bool ok = static_cast<bool>(in >> pos);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(pos.col, c.col) << c.text;
+        EXPECT_EQ(pos.row, c.row) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(pos.fx, 0.0f);
+            EXPECT_EQ(pos.fy, 0.0f);
+        }
+    }
+}
+
+TEST(GameTypes, ParseGenmoveReply)
+{
+    struct Case {
+        const char* reply;
+        MoveType type;
+        int col, row; // checked for Play only
+    } cases[] = {
+        {"= D4", MoveType::Play, 3, 3},      {"=Q16", MoveType::Play, 15, 15},   {"= pass", MoveType::Pass, 0, 0},
+        {"= PASS", MoveType::Pass, 0, 0},    {"= PASSED", MoveType::Pass, 0, 0}, {"= Pass", MoveType::None, 0, 0},
+        {"= resign", MoveType::Resign, 0, 0}, {"= RESIGN", MoveType::Resign, 0, 0},
+        {"= Resign", MoveType::None, 0, 0},  {"? illegal move", MoveType::None, 0, 0},
+        {"= ", MoveType::None, 0, 0},        {"=", MoveType::None, 0, 0},        {"= xyz", MoveType::None, 0, 0},
+        {"= 12 D4", MoveType::None, 0, 0},   {"= d4", MoveType::Play, 34, 3},    {"= I5", MoveType::Play, 7, 4},
+        {"= D4x", MoveType::Play, 3, 3},     {"= D0", MoveType::None, 0, 0},     {"", MoveType::None, 0, 0},
+        {"= T19 extra", MoveType::Play, 18, 18},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.reply);
+        Move move{MoveType::Play, Position{5, 5, 0, 0}, Colour::White};
+        in >> move;
+        EXPECT_EQ(move.type, c.type) << '"' << c.reply << '"';
+        EXPECT_EQ(move.colour, Colour::White) << c.reply;
+        if (c.type == MoveType::Play) {
+            EXPECT_EQ(move.pos.col, c.col) << c.reply;
+            EXPECT_EQ(move.pos.row, c.row) << c.reply;
+        }
+    }
+}
+
+TEST(GameTypes, OnBoard)
+{
+    EXPECT_TRUE(isOnBoard(Position{0, 0, 0, 0}, 9));
+    EXPECT_TRUE(isOnBoard(Position{8, 8, 0, 0}, 9));
+    EXPECT_FALSE(isOnBoard(Position{9, 0, 0, 0}, 9));
+    EXPECT_FALSE(isOnBoard(Position{0, -1, 0, 0}, 9));
+    EXPECT_FALSE(isOnBoard(Position{34, 3, 0, 0}, 19));
+    EXPECT_TRUE(isOnBoard(Position{18, 18, 0, 0}, 19));
+}
