@@ -39,6 +39,9 @@ public:
     // A reply succeeded when its first line starts with '='.
     static bool succeeded(const Reply& reply) { return !reply.empty() && reply.front().front() == '='; }
 
+    // The engine's output has ended, or it was stopped after a time-out.
+    bool hasEnded() const { return ended; }
+
     void setReplyTimeout(std::chrono::milliseconds timeout) { replyTimeout = timeout; }
 
 private:

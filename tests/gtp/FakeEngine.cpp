@@ -9,6 +9,7 @@
 //   --silent          read commands, never answer
 //   --cut-off         answer the first command with "= partial" and exit
 //   --fragments       write each reply a byte at a time
+//   --exit-on WORD    exit without an answer on a command that starts with WORD
 //   --script FILE     lines "command<TAB>reply", reply with \n escapes; the
 //                     reply's text is written as is and must end the framing
 // Commands it knows itself: "quit" (answers and exits), "whoami" (the path of
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     bool crlf = false, extraEmpty = false, leadingBlank = false, fail = false, silent = false, cutOff = false,
          fragments = false;
     int delayMs = 0;
+    std::string exitOn;
     std::map<std::string, std::string> script;
     std::string allArgs;
     for (int i = 1; i < argc; ++i) {
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
         else if (arg == "--silent") silent = true;
         else if (arg == "--cut-off") cutOff = true;
         else if (arg == "--fragments") fragments = true;
+        else if (arg == "--exit-on" && i + 1 < argc) exitOn = argv[++i], allArgs += "|" + exitOn;
         else if (arg == "--delay-ms" && i + 1 < argc) delayMs = std::stoi(argv[++i]), allArgs += "|" + std::string(argv[i]);
         else if (arg == "--script" && i + 1 < argc) {
             std::ifstream file(argv[++i]);
@@ -96,6 +99,8 @@ int main(int argc, char** argv)
     for (std::string command; std::getline(std::cin, command);) {
         if (silent)
             continue;
+        if (!exitOn.empty() && command.rfind(exitOn, 0) == 0)
+            return 0;
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (cutOff) {

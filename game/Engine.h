@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/Board.h"
+#include "game/Player.h"
+
+// A computer player with its own board: the last position it reported and
+// the territory marks of its last estimate.
+class Engine : public Player {
+public:
+    Engine(std::string name, int roleFlags, int typeFlags) : Player(std::move(name), roleFlags, typeFlags), board_(19) {}
+
+    // Refreshes the board from the engine and returns it.
+    virtual const Board& showboard() = 0;
+    // A fresh territory estimate on the board: final after two passes.
+    virtual const Board& territory(bool final, const Colour& colour) = 0;
+    virtual Board& board() { return board_; }
+    // Whether the engine's process has ended: it will answer nothing more.
+    virtual bool stopped() const { return false; }
+
+protected:
+    Board board_;
+};

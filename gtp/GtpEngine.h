@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/Engine.h"
+#include "gtp/GtpClient.h"
+
+// The computer player: every player operation is one or a few GTP commands to
+// its own engine process. Serves the referee and the ordinary engines alike.
+// Runs on the calling thread; the caller serialises calls (game lock, or the
+// game thread stopped).
+class GtpEngine : public Engine, private GtpClient {
+public:
+    // Starts the engine process; throws boost::process::process_error when it
+    // cannot be found or started.
+    GtpEngine(const std::string& name, const std::string& exe, const std::string& args, const std::string& dir);
+    // Sends "quit"; the client part then ends a process that still runs.
+    ~GtpEngine() override;
+    // The factory the roster loads engines with.
+    static std::unique_ptr<Engine> create(const std::string& name, const std::string& exe, const std::string& args,
+                                          const std::string& dir)
+    {
+        return std::make_unique<GtpEngine>(name, exe, args, dir);
+    }
+
+    Move genmove(const Colour& colour) override;
+    bool play(const Move& move) override;
+    bool boardsize(int size) override;
+    bool fixed_handicap(int count, std::vector<Position>& stones) override;
+    bool komi(float komi) override;
+    bool clear() override;
+    bool undo() override;
+    const Board& showboard() override;
+    const Board& territory(bool final, const Colour& colour) override;
+    bool stopped() const override { return hasEnded(); }
+
+    // Writes the board's territory marks: after two passes from the engine's
+    // final status lists, otherwise from its influence and dead dragons.
+    // Every mark is cleared first; always true, territoryReady set.
+    virtual bool estimateTerritory(bool final, const Colour& colour);
+
+    using GtpClient::setReplyTimeout;
+
+private:
+    bool command(const std::string& text);
+    // Marks the vertices of a list reply; Colour::Empty marks each stone with
+    // the colour opposite to it. Off-board vertices are skipped.
+    bool parseVertexList(const Reply& reply, Colour mark);
+    void markOpposite(const Position& pos);
+};
