@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/GameTypes.h"
+
+// Why a game ended.
+enum class GameOverReason : std::int32_t {
+    None = 0,        // the game goes on
+    TwoPasses = 1,   // scored by territory
+    Resignation = 2,
+};
+
+// The message the GUI shows; the texts belong to the GUI.
+enum class GameMessage : std::int32_t {
+    None = 0,
+    WhitePasses = 1,
+    BlackPasses = 2,
+    WhiteWinsByResignation = 5,
+    BlackWinsByResignation = 6,
+    WhiteWinsByScore = 7,
+    BlackWinsByScore = 8,
+    NoResult = 9,
+};
+
+// The counted result. A dead stone is worth two points to the side that
+// surrounds it: its point in that side's territory, and the stone itself.
+struct ScoreBreakdown {
+    std::int32_t blackTerritory = 0; // empty points marked Black, plus White stones marked Black
+    std::int32_t whiteTerritory = 0; // empty points marked White, plus Black stones marked White
+    std::int32_t deadBlack = 0;      // Black stones marked White
+    std::int32_t deadWhite = 0;      // White stones marked Black
+    std::int32_t capturedBlack = 0;  // the board's counts when the score was counted
+    std::int32_t capturedWhite = 0;
+    float score = 0.0f;              // White's points minus Black's; above 0 White wins
+    GameOverReason reason = GameOverReason::None; // None: nothing counted yet
+};
+
+// The game record the model keeps and the view copies as what the GUI shows.
+struct GameState {
+    Colour colourToMove = Colour::Black;
+    std::int32_t capturedBlack = 0; // Black stones captured, from the referee's board
+    std::int32_t capturedWhite = 0;
+    float komi = 0.5f;
+    std::int32_t handicap = 0;
+    // Kept by the GUI: in the model the caption due, in the view's copy the one
+    // last written. "xxx" matches no caption, so the first comparison writes it.
+    std::string passCaption = "xxx";
+    GameMessage message = GameMessage::NoResult;
+    std::int32_t playerIndex[2] = {-1, -1}; // roster index of Black's [0] and White's [1] player; -1 none
+    GameOverReason overReason = GameOverReason::None;
+    ScoreBreakdown breakdown;
+    bool stonePreview = false; // a first board click armed a preview stone
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <spdlog/logger.h>
+
+#include "game/Board.h"
+#include "game/BoardMetrics.h"
+#include "game/BoardObserver.h"
+#include "game/BowlDrop.h"
+#include "game/GameObserver.h"
+#include "game/GameState.h"
+#include "game/GameTypes.h"
+
+class ElementGame;
+
+// The observed game: move history, side to move, passes and the end of the
+// game, captured stones in the bowls, and the score counted from the
+// referee's territory marks. It implements no Go rule; the game thread tells
+// it only the moves that count and hands it the referee's boards.
+//
+// Other parts read and write the public members directly, always under
+// modelLock. Lock order: the game lock before modelLock, modelLock before the
+// view lock; while holding modelLock the model takes no other lock.
+class TavloModel : public GameObserver, public BoardObserver {
+public:
+    static constexpr int bowlSlots = 191;   // resting places per bowl
+    static constexpr int ddcPerBowl = 32;   // newest stones of each bowl handed to the scene
+
+    // UI thread. Takes modelLock (through newGame).
+    TavloModel(ElementGame* owner, int size, int handicap, float komi);
+    TavloModel(const TavloModel&) = delete;
+    TavloModel& operator=(const TavloModel&) = delete;
+
+    // A new game; komi 0 means 6.5, or 0.5 with a handicap. UI thread with the
+    // game thread stopped; takes modelLock, the caller must not hold it.
+    void newGame(int size, int handicap, float komi);
+
+    // Game thread; each take modelLock for their whole run.
+    void onMove(const Move& move) override;
+    void onBoardChanged(const Board& referee) override;
+    // Turns the colour to move for a move the referee undid; returns the new colour.
+    Colour changeTurn();
+
+    // Caller holds modelLock (they run inside onBoardChanged).
+    void countScore(const Move& last, ScoreBreakdown& out);
+    // Drops the stones captured since the last call into the bowls and
+    // refreshes ddc. A bowl holds bowlSlots stones; beyond that the count is
+    // kept but no more stones are dropped into it.
+    void dropCapturedStones(const BoardMetrics& metrics, int capturedBlack, int capturedWhite);
+
+    // Caller holds modelLock.
+    int boardSize() const { return board.size; }
+    Move makePass() const { return Move{MoveType::Pass, Position{}, record.colourToMove}; }
+    Move makeUndo() const { return Move{MoveType::Undo, Position{}, record.colourToMove}; }
+    bool isOnBoard(const Position& pos) const { return ::isOnBoard(pos, board.size); }
+
+    ElementGame* owner; // not owned, not used here
+
+    // modelLock guards every member below.
+    std::mutex modelLock;
+    Board board{19}; // the referee's latest position, with the model's own counters and switches
+    float komi = 0.0f;
+    int handicap = 0;
+    bool passSeen = false;    // the previous accepted move was a pass
+    bool gameOver = false;
+    bool gameStarted = false; // set by the game thread; handicap and komi are refused once set
+    GameState record;
+    std::vector<Move> history;
+    int droppedBlack = 0; // counts of the last drop into the bowls
+    int droppedWhite = 0;
+    glm::vec3 bowlStones[2 * bowlSlots] = {}; // first bowl's slots, then the second's
+    BoardMetrics metrics;
+    glm::vec3 ddc[2 * ddcPerBowl] = {}; // newest stones of the first bowl, then the second's
+    int handicapSetting = 0; // what the next handicap key asks for
+    Position hover;          // the board point under the pointer
+    BowlDrop bowlDrop;       // random source of the drop
+
+    std::shared_ptr<spdlog::logger> logger;
+
+private:
+    Colour turn(); // changeTurn's work; caller holds modelLock
+};
