@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary directory, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+
+private:
+    std::string path;
+};
+
+// Writes interleaved samples as a WAV file of 32-bit PCM, so that decoding gives
+// back exactly these values.
+void writeWav32(const std::string& path, const std::vector<std::int32_t>& samples, int channels = 1,
+                int sampleRate = 44100);
+
+// The samples of a sound file as 16-bit values read by libsndfile, with its rate and channels.
+struct Pcm16 {
+    int sampleRate = 0;
+    int channels = 0;
+    int format = 0;
+    std::vector<std::int16_t> samples;
+};
+Pcm16 readPcm16(const std::string& path);
