@@ -149,20 +149,20 @@ std::vector<double> synthesiseStone()
     // The contact and two settling taps as the lens-shaped stone rocks onto its face.
     std::vector<double> force(out.size(), 0.0);
     const double start = 0.002;
-    addContact(force, start, 0.00022, 1.0);
+    addContact(force, start, 0.00015, 1.0);
     addContact(force, start + 0.0185, 0.00030, 0.11);
     addContact(force, start + 0.0305, 0.00035, 0.04);
 
-    // The board: a thick wooden block whose knock centres near 1.6 kHz, with a
+    // The board: a thick wooden block whose knock centres near 1.9 kHz, with a
     // little low body; higher modes die faster, as wood damps them more.
-    std::vector<Mode> board = spreadModes(random, 36, 140.0, 7500.0, 1600.0, 1.25, 0.045, 0.75);
+    std::vector<Mode> board = spreadModes(random, 36, 140.0, 7500.0, 1900.0, 1.25, 0.045, 0.75);
     board.push_back({205.0, 0.028, 0.35});
     board.push_back({330.0, 0.022, 0.30});
     addModes(force, board, out);
 
     // The stone: stiff and small, so its modes are high, strong and brief.
     const std::vector<Mode> stone = {
-        {3720.0, 0.0090, 0.50}, {5310.0, 0.0062, -0.38}, {7940.0, 0.0038, 0.27}, {10650.0, 0.0024, -0.16}};
+        {3720.0, 0.0090, 1.00}, {5310.0, 0.0062, -0.80}, {7940.0, 0.0038, 0.55}, {10650.0, 0.0024, -0.30}};
     addModes(force, stone, out);
 
     // The contact itself: a broadband click that is part of what makes a "clack".
@@ -174,7 +174,7 @@ std::vector<double> synthesiseStone()
     }
     highPass(click, 2000.0);
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] += 0.9 * click[i];
+        out[i] += 1.4 * click[i];
 
     highPass(out, 60.0);
     addRoom(out, 1.0);
