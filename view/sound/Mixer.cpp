@@ -59,11 +59,11 @@ void Mixer::command(MixerCommand command, const Sound* sound, double volume, boo
     switch (command) {
     case MixerCommand::Play: {
         assert(sound);
-        {
-            std::lock_guard control(streamLock);
-            if (stream && Pa_IsStreamStopped(stream) != 0)
-                Pa_StartStream(stream);
-        }
+        // Held through the append, so a StopAll on another thread cannot fall
+        // between the start and the append and leave the sound on a stopped stream.
+        std::lock_guard control(streamLock);
+        if (stream && Pa_IsStreamStopped(stream) != 0)
+            Pa_StartStream(stream);
         std::lock_guard guard(lock);
         playing.push_back(PlayingSound{sound, 0, loop, volume});
         break;

@@ -63,8 +63,9 @@ public:
 private:
     PaStream* stream = nullptr;
     bool portAudioStarted = false;
-    // Serialises starting and stopping the stream between the threads that play
-    // sounds; never taken by the callback, so holding it across Pa_StopStream is safe.
+    // The stream lock: serialises starting and stopping the stream with the
+    // appends and clears that go with them. Taken before the mixer lock; never
+    // by the callback, so holding it across Pa_StopStream cannot deadlock.
     std::mutex streamLock;
     // The mixer lock: guards playing. Innermost: nothing else is taken under it.
     mutable std::mutex lock;
