@@ -20,7 +20,11 @@ TEST(SoundFiles, AreTheGeneratorsOutput)
         EXPECT_EQ(committed.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         EXPECT_EQ(committed.sampleRate, 44100);
         EXPECT_EQ(committed.channels, 1);
-        EXPECT_EQ(committed.samples, generated.samples);
+        ASSERT_EQ(committed.samples.size(), generated.samples.size());
+        const auto differ = std::mismatch(committed.samples.begin(), committed.samples.end(), generated.samples.begin());
+        EXPECT_EQ(differ.first, committed.samples.end())
+            << "regenerate with the target sounds; first difference at sample "
+            << differ.first - committed.samples.begin();
     }
 }
 
