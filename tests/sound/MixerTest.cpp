@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
+#include "TempFolder.h"
 #include "view/sound/Mixer.h"
 #include "view/sound/Sound.h"
 

@@ -17,6 +17,7 @@
 
 #include "PacedFifoReader.h"
 #include "SoundTestFiles.h"
+#include "TempFolder.h"
 #include "support/LogCapture.h"
 #include "view/sound/SoundPlayer.h"
 

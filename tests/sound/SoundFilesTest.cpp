@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include "SoundTestFiles.h"
+#include "TempFolder.h"
 
 // The committed sounds are what the generator makes, in the format the program plays.
 TEST(SoundFiles, AreTheGeneratorsOutput)

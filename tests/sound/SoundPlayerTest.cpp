@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
+#include "TempFolder.h"
 #include "support/LogCapture.h"
 #include "view/sound/SoundPlayer.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
+#include "TempFolder.h"
 #include "support/LogCapture.h"
 #include "view/sound/Sound.h"
 

@@ -1,24 +1,8 @@
 #include "SoundTestFiles.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 #include <sndfile.h>
-
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavlo-sound-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
 
 void writeWav32(const std::string& path, const std::vector<std::int32_t>& samples, int channels, int sampleRate)
 {

@@ -1,21 +1,12 @@
 #pragma once
 
+// Sound files for the tests: written exactly, read back as 16-bit samples.
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A fresh folder under the system's temporary directory, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string file(const std::string& name) const { return path + "/" + name; }
-
-private:
-    std::string path;
-};
+#include "TempFolder.h"
 
 // Writes interleaved samples as a WAV file of 32-bit PCM, so that decoding gives
 // back exactly these values.
