@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
-
 // Writes interleaved samples as a WAV file of 32-bit PCM, so that decoding gives
 // back exactly these values.
 void writeWav32(const std::string& path, const std::vector<std::int32_t>& samples, int channels = 1,
