@@ -139,6 +139,13 @@ void lowPass(std::vector<double>& s, double corner)
     }
 }
 
+// Mixes a layer of the same length into out.
+void addScaled(std::vector<double>& out, const std::vector<double>& layer, double gain)
+{
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] += gain * layer[i];
+}
+
 } // namespace
 
 std::vector<double> synthesiseStone()
@@ -173,8 +180,7 @@ std::vector<double> synthesiseStone()
             click[i] = random.symmetric() * std::exp(-t / 0.0006);
     }
     highPass(click, 2000.0);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] += 1.4 * click[i];
+    addScaled(out, click, 1.4);
 
     highPass(out, 60.0);
     addRoom(out, 1.0);
@@ -223,8 +229,7 @@ std::vector<double> synthesiseCollision()
     }
     highPass(hiss, 1300.0);
     lowPass(hiss, 5500.0);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] += 0.35 * hiss[i];
+    addScaled(out, hiss, 0.35);
 
     highPass(out, 200.0);
     addRoom(out, 0.6);
