@@ -14,7 +14,7 @@ packages=(
   libglm-dev libfreetype-dev libpugixml-dev libsdl2-dev libglew-dev libgl-dev
   libgl1-mesa-dri libglx-mesa0 libopengl0
   # sound
-  libsndfile1-dev portaudio19-dev libasound2-dev
+  libsndfile1-dev portaudio19-dev libasound2-dev libjack-jackd2-dev
   # fonts put in place by the build
   fonts-dejavu-core fonts-linuxlibertine
   # headless display for the window tests
