@@ -1,0 +1,524 @@
+#include "game/GameThread.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "game/Board.h"
+#include "game/LocalHumanPlayer.h"
+#include "game/Logger.h"
+#include "game/TavloModel.h"
+
+namespace {
+
+constexpr auto loopPause = std::chrono::milliseconds(50);
+
+// One engines-folder entry: four whole lines and an integer flag.
+struct EngineEntry {
+    std::string dir, exe, args, name;
+    int flag = 0;
+    int lines = 0;
+};
+
+EngineEntry readEntry(const std::filesystem::path& path)
+{
+    EngineEntry entry;
+    std::ifstream in(path);
+    std::string* fields[] = {&entry.dir, &entry.exe, &entry.args, &entry.name};
+    for (auto* field : fields) {
+        if (!std::getline(in, *field))
+            break;
+        if (!field->empty() && field->back() == '\r')
+            field->pop_back();
+        ++entry.lines;
+    }
+    if (in >> entry.flag)
+        ++entry.lines;
+    else
+        entry.flag = 0;
+    return entry;
+}
+
+} // namespace
+
+GameThread::GameThread(TavloModel* model, EngineFactory makeEngine, const std::string& enginesFolder)
+    : logger(consoleLogger()), model(model), makeEngine(std::move(makeEngine))
+{
+    loadEngines(enginesFolder);
+}
+
+GameThread::~GameThread()
+{
+    interrupt();
+    std::lock_guard roster(rosterLock);
+    engines.clear();
+    players.clear();
+}
+
+void GameThread::loadEngines(const std::string& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) {
+        for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+            const auto entry = readEntry(item.path());
+            if (entry.lines < 5)
+                logger->warn("Engine description {} has {} of its five lines", item.path().string(), entry.lines);
+            std::unique_ptr<Engine> engine;
+            try {
+                engine = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
+            } catch (const std::exception& failure) {
+                const auto text = fmt::format("Cannot start engine '{}' of {}: {}", entry.exe, item.path().string(),
+                                              failure.what());
+                logger->error(text);
+                throw RosterError(text);
+            }
+            const unsigned index = static_cast<unsigned>(players.size());
+            engines.push_back(engine.get());
+            players.push_back(std::move(engine));
+            std::lock_guard roster(rosterLock);
+            const bool referee = entry.flag != 0 && findReferee() == nullptr;
+            players[index]->roleFlags = RoleEngine | (referee ? RoleReferee : 0);
+            if (referee)
+                refereeIndex = index;
+            logRole(index);
+        }
+        if (error)
+            logger->error("Cannot read the engines folder {}: {}", folder, error.message());
+    } else {
+        logger->error("The engines folder {} is missing or not a folder", folder);
+    }
+
+    players.push_back(std::make_unique<LocalHumanPlayer>());
+    humanIndex = static_cast<unsigned>(players.size() - 1);
+    playerCount = humanIndex + 1;
+
+    if (getReferee() == nullptr) {
+        const auto text = fmt::format("No engine in {} is marked as referee: cannot play", folder);
+        logger->error(text);
+        throw RosterError(text);
+    }
+    sidePlayers[0] = static_cast<int>(humanIndex);
+    sidePlayers[1] = static_cast<int>(refereeIndex);
+}
+
+Engine* GameThread::findReferee() const
+{
+    for (auto* engine : engines)
+        if (engine->roleFlags & RoleReferee)
+            return engine;
+    return nullptr;
+}
+
+Player* GameThread::findOnTurn(Colour toMove) const
+{
+    const int bit = sideBit(toMove);
+    for (const auto& player : players)
+        if (player->roleFlags & bit)
+            return player.get();
+    return nullptr;
+}
+
+Engine* GameThread::getReferee()
+{
+    std::lock_guard roster(rosterLock);
+    return findReferee();
+}
+
+Player* GameThread::playerOnTurn()
+{
+    const Colour toMove = colourToMove();
+    std::lock_guard roster(rosterLock);
+    return findOnTurn(toMove);
+}
+
+Colour GameThread::colourToMove()
+{
+    std::lock_guard lock(model->modelLock);
+    return model->record.colourToMove;
+}
+
+void GameThread::logRole(unsigned index) const
+{
+    const auto& player = *players[index];
+    logger->debug("Player[{}] newType = [human = {}, computer = {}] newRole = [black = {}, whsite = {}]", index,
+                  (player.typeFlags & TypeHuman) != 0, (player.typeFlags & TypeComputer) != 0,
+                  (player.roleFlags & RoleBlack) != 0, (player.roleFlags & RoleWhite) != 0);
+}
+
+Move GameThread::makeMove(const Position& pos) { return Move{MoveType::Play, pos, colourToMove()}; }
+
+bool GameThread::engineStopped(const Player* player) const
+{
+    for (auto* engine : engines)
+        if (engine == player)
+            return engine->stopped();
+    return false;
+}
+
+void GameThread::signalStart()
+{
+    {
+        std::lock_guard lock(startLock);
+        startSignalled = true;
+    }
+    startSignal.notify_all();
+}
+
+void GameThread::start()
+{
+    if (thread) {
+        thread->join();
+        thread.reset();
+    }
+    {
+        std::lock_guard lock(model->modelLock);
+        model->gameStarted = true;
+        model->gameOver = false;
+    }
+    {
+        std::lock_guard lock(startLock);
+        startSignalled = false;
+    }
+    thread = std::make_unique<std::thread>(&GameThread::run, this);
+    std::unique_lock lock(startLock);
+    startSignal.wait(lock, [this] { return startSignalled; });
+}
+
+void GameThread::interrupt()
+{
+    if (!thread)
+        return;
+    interruptRequested = true;
+    {
+        std::lock_guard game(gameLock);
+        if (Player* player = asked.load())
+            player->suggest(Move{MoveType::Interrupt, Position{}, colourToMove()});
+    }
+    thread->join();
+    thread.reset();
+}
+
+void GameThread::resetFlags()
+{
+    interruptRequested = false;
+    running = false;
+    asked = nullptr;
+}
+
+void GameThread::suggestMove(const Move& move)
+{
+    std::lock_guard game(gameLock);
+    if (Player* player = asked.load())
+        player->suggest(move);
+}
+
+bool GameThread::isHumanOnTurn()
+{
+    std::lock_guard game(gameLock);
+    if (asked.load() == nullptr)
+        return false;
+    Player* player = playerOnTurn();
+    return player != nullptr && (player->typeFlags & TypeHuman) != 0;
+}
+
+void GameThread::run()
+{
+    running = true;
+    interruptRequested = false;
+
+    for (;;) {
+        bool over, started;
+        Colour toMove;
+        {
+            std::lock_guard lock(model->modelLock);
+            over = model->gameOver;
+            started = model->gameStarted;
+            toMove = model->record.colourToMove;
+        }
+        if (over || !started || interruptRequested)
+            break;
+
+        Engine* referee;
+        Player* player;
+        {
+            std::lock_guard roster(rosterLock);
+            referee = findReferee();
+            player = findOnTurn(toMove);
+        }
+        if (referee == nullptr || player == nullptr || interruptRequested) {
+            std::this_thread::sleep_for(loopPause);
+            continue;
+        }
+
+        const bool human = (player->typeFlags & TypeHuman) != 0;
+        std::unique_lock game(gameLock, std::defer_lock);
+        if (!human)
+            game.lock();
+        // Discard what was handed over while nobody asked, and only then
+        // publish the question: a move suggested from here on is kept.
+        player->suggest(Move{MoveType::None, Position{}, toMove});
+        asked = player;
+        signalStart();
+        // An interrupt or a side change that came before `asked` was set
+        // could not wake the question; look again now that it is set.
+        bool stillOnTurn;
+        {
+            std::lock_guard roster(rosterLock);
+            stillOnTurn = (player->roleFlags & sideBit(toMove)) != 0;
+        }
+        if (interruptRequested || !stillOnTurn) {
+            asked = nullptr;
+            continue;
+        }
+        const Move move = player->genmove(toMove);
+        logger->debug("MOVE to {}, valid = {}", formatMove(move), move);
+        asked = nullptr;
+        if (human)
+            game.lock();
+
+        bool valid = false;
+        std::vector<Player*> others;
+        {
+            std::lock_guard roster(rosterLock);
+            for (const auto& other : players)
+                if (holdsSide(*other) && other.get() != referee && other.get() != player)
+                    others.push_back(other.get());
+        }
+
+        switch (move.type) {
+        case MoveType::Undo: {
+            // The colour turns once for every move the referee takes back, and
+            // against a computer a second move goes too, so the user is on
+            // turn again.
+            int undone = 0;
+            if (referee->undo()) {
+                ++undone;
+                model->changeTurn();
+                Player* now = playerOnTurn();
+                if (now != nullptr && (now->typeFlags & TypeComputer) && referee->undo()) {
+                    ++undone;
+                    model->changeTurn();
+                }
+            }
+            valid = undone > 0;
+            standing.resize(standing.size() - std::min<size_t>(static_cast<size_t>(undone), standing.size()));
+            for (auto* other : others) {
+                logger->debug("DEBUG play iter");
+                for (int i = 0; i < undone; ++i)
+                    other->undo();
+            }
+            break;
+        }
+        case MoveType::Play:
+        case MoveType::Pass: {
+            bool onBoard = true;
+            if (move.type == MoveType::Play) {
+                std::lock_guard lock(model->modelLock);
+                onBoard = model->isOnBoard(move.pos);
+            }
+            if (!onBoard) {
+                logger->warn("Move {} lies off the board; not played", formatMove(move));
+                break;
+            }
+            valid = player == referee || referee->play(move);
+            // Only a move the referee accepted reaches the others, so no
+            // engine's position drifts from the referee's.
+            if (valid) {
+                standing.push_back(move);
+                for (auto* other : others) {
+                    logger->debug("DEBUG play iter");
+                    other->play(move);
+                }
+            }
+            break;
+        }
+        case MoveType::Resign:
+            // A resignation ends the game; GTP has no move for it to tell.
+            valid = true;
+            break;
+        default:
+            break;
+        }
+
+        if (valid) {
+            const Board& refereeBoard = referee->showboard();
+            for (auto* observer : gameObservers)
+                observer->onMove(move);
+            const Board copy(refereeBoard);
+            for (auto* observer : boardObservers)
+                observer->onBoardChanged(copy);
+        }
+
+        bool showTerritory, finalTerritory;
+        {
+            std::lock_guard lock(model->modelLock);
+            showTerritory = model->board.showTerritory;
+            finalTerritory = model->record.overReason == GameOverReason::TwoPasses;
+            toMove = model->record.colourToMove;
+        }
+        if (showTerritory && (valid || move.type == MoveType::Interrupt)) {
+            const Board copy(referee->territory(finalTerritory, toMove));
+            for (auto* observer : boardObservers)
+                observer->onBoardChanged(copy);
+        }
+
+        {
+            std::lock_guard lock(model->modelLock);
+            over = model->gameOver;
+        }
+        if (over)
+            break;
+
+        // An engine whose process has ended answers nothing: asking it again
+        // would only repeat the failure every pause.
+        const Player* dead = engineStopped(referee) ? referee : engineStopped(player) ? player : nullptr;
+        if (!valid && dead != nullptr) {
+            logger->error("Engine {} has stopped: the game cannot go on", dead->getName());
+            break;
+        }
+
+        game.unlock();
+        std::this_thread::sleep_for(loopPause);
+    }
+
+    asked = nullptr;
+    running = false;
+    signalStart();
+}
+
+void GameThread::setRole(unsigned playerIndex, int bits, bool set)
+{
+    if (playerIndex >= players.size())
+        return;
+    std::lock_guard roster(rosterLock);
+    auto& flags = players[playerIndex]->roleFlags;
+    flags = set ? (flags | bits) : (flags & ~bits);
+    logRole(playerIndex);
+    if (!set)
+        if (Player* player = asked.load())
+            player->suggest(Move{MoveType::Interrupt, Position{}, colourToMove()});
+}
+
+int GameThread::activatePlayer(int side, int step)
+{
+    std::lock_guard game(gameLock);
+    const int bit = side == 0 ? RoleBlack : RoleWhite;
+    const unsigned old = static_cast<unsigned>(sidePlayers[side]);
+    const unsigned next = (old + static_cast<unsigned>(step)) % playerCount;
+    sidePlayers[side] = static_cast<int>(next);
+
+    setRole(old, bit, false);
+    {
+        std::lock_guard roster(rosterLock);
+        players[next]->roleFlags |= bit;
+        logRole(next);
+    }
+    Player& oldPlayer = *players[old];
+    if (oldPlayer.roleFlags == RoleEngine && !(oldPlayer.typeFlags & TypeHuman)) {
+        oldPlayer.clear();
+        logger->debug("Clearing board");
+    }
+    Player& newPlayer = *players[next];
+    if (!(newPlayer.roleFlags & RoleReferee) && !(newPlayer.typeFlags & TypeHuman))
+        replayTo(newPlayer);
+    return static_cast<int>(next);
+}
+
+void GameThread::replayTo(Player& player)
+{
+    logger->debug("Replaying history");
+    // The engine may hold anything from an earlier stint: start it from the
+    // empty board and give it exactly the moves that stand.
+    player.clear();
+    for (const auto& move : standing)
+        player.play(move);
+    logger->debug("Needs replaying history size={} for player with role={}", standing.size(), player.roleFlags);
+}
+
+void GameThread::newGame(int size)
+{
+    model->newGame(size, 0, 0); // takes the model lock itself
+    float komi;
+    {
+        std::lock_guard lock(model->modelLock);
+        komi = model->komi;
+    }
+    {
+        std::lock_guard game(gameLock);
+        standing.clear();
+    }
+    for (const auto& player : players)
+        player->boardsize(size);
+    logger->debug("setting komi {}", komi);
+    {
+        std::lock_guard lock(model->modelLock);
+        model->komi = komi;
+    }
+    for (const auto& player : players)
+        player->komi(komi);
+    int handicap;
+    {
+        std::lock_guard lock(model->modelLock);
+        handicap = model->handicap;
+    }
+    setFixedHandicap(handicap);
+}
+
+bool GameThread::setFixedHandicap(int count)
+{
+    int size;
+    {
+        std::lock_guard lock(model->modelLock);
+        if (model->gameStarted)
+            return false;
+        size = model->board.size;
+    }
+    Engine* referee = getReferee();
+    if (referee == nullptr)
+        return false;
+
+    bool result = true;
+    std::vector<Position> stones;
+    if (count >= 2) {
+        referee->boardsize(size);
+        if (!referee->fixed_handicap(count, stones))
+            return setFixedHandicap(0);
+        for (const auto& player : players) {
+            if (player.get() == referee || player->roleFlags == 0)
+                continue;
+            player->boardsize(size);
+            for (const auto& stone : stones)
+                result = player->play(Move{MoveType::Play, stone, Colour::Black}) && result;
+        }
+    } else if (!standing.empty()) {
+        // Withdrawing an earlier handicap: its stones must not stay behind.
+        for (const auto& player : players)
+            player->boardsize(size);
+    }
+
+    standing.clear();
+    for (const auto& stone : stones)
+        standing.push_back(Move{MoveType::Play, stone, Colour::Black});
+
+    const Board& refereeBoard = referee->showboard();
+    std::lock_guard lock(model->modelLock);
+    model->record.colourToMove = count >= 2 ? Colour::White : Colour::Black;
+    model->handicap = count;
+    model->record.handicap = count;
+    model->board = refereeBoard;
+    return result;
+}
+
+void GameThread::setKomi(float komi)
+{
+    {
+        std::lock_guard lock(model->modelLock);
+        if (model->gameStarted)
+            return;
+        logger->debug("setting komi {}", komi);
+        model->komi = komi;
+        model->record.komi = komi;
+    }
+    for (const auto& player : players)
+        player->komi(komi);
+}

@@ -1,0 +1,497 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "game/GameThread.h"
+#include "game/TavloModel.h"
+#include "gtp/GtpEngine.h"
+#include "support/LogCapture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string fakeEngine = FAKE_ENGINE_PATH;
+const std::string fakeName = fs::path(fakeEngine).filename().string();
+const std::string fakeDir = fs::path(fakeEngine).parent_path().string();
+
+// An engines folder written for one test.
+class EnginesFolder {
+public:
+    EnginesFolder()
+    {
+        path = fs::temp_directory_path() / ("tavlo-engines-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(path);
+    }
+    ~EnginesFolder() { fs::remove_all(path); }
+    void add(const std::string& file, const std::string& text) { std::ofstream(path / file) << text; }
+    void gnugo(const std::string& file, const std::string& name, int flag)
+    {
+        add(file, "/usr/games\ngnugo\n--mode gtp --level 1\n" + name + "\n" + std::to_string(flag) + "\n");
+    }
+    void fake(const std::string& file, const std::string& name, const std::string& options, int flag)
+    {
+        add(file, fakeDir + "\n" + fakeName + "\n" + options + "\n" + name + "\n" + std::to_string(flag) + "\n");
+    }
+    std::string string() const { return path.string(); }
+    fs::path path;
+
+private:
+    static inline int counter = 0;
+};
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+int indexOf(const GameThread& game, const std::string& name)
+{
+    for (size_t i = 0; i < game.players.size(); ++i)
+        if (game.players[i]->getName() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Step that moves a side from one player to another in the roster's cyclic order.
+int stepFrom(const GameThread& game, int from, int to)
+{
+    return (to - from + static_cast<int>(game.playerCount)) % static_cast<int>(game.playerCount);
+}
+
+Position vertex(const char* text)
+{
+    std::istringstream in(text);
+    Position pos;
+    in >> pos;
+    return pos;
+}
+
+// A model wired to a game thread as the game element wires them.
+struct Game {
+    TavloModel model{nullptr, 19, 0, 0};
+    std::unique_ptr<GameThread> thread;
+
+    explicit Game(const EnginesFolder& folder)
+    {
+        thread = std::make_unique<GameThread>(&model, &GtpEngine::create, folder.string());
+        thread->gameObservers.push_back(&model);
+        thread->boardObservers.push_back(&model);
+    }
+    void assignSides()
+    {
+        thread->activatePlayer(0, 0);
+        thread->activatePlayer(1, 0);
+    }
+    size_t historySize()
+    {
+        std::lock_guard lock(model.modelLock);
+        return model.history.size();
+    }
+    bool over()
+    {
+        std::lock_guard lock(model.modelLock);
+        return model.gameOver;
+    }
+    Colour toMove()
+    {
+        std::lock_guard lock(model.modelLock);
+        return model.record.colourToMove;
+    }
+    Colour stoneAt(const char* text)
+    {
+        const Position pos = vertex(text);
+        std::lock_guard lock(model.modelLock);
+        return model.board.cells[pos.col * 19 + pos.row].stone;
+    }
+    // An empty point of the model's board, searched from the corner A1.
+    Position freePoint()
+    {
+        std::lock_guard lock(model.modelLock);
+        for (int col = 0; col < model.board.size; ++col)
+            for (int row = 0; row < model.board.size; ++row)
+                if (model.board.cells[col * 19 + row].stone == Colour::Empty)
+                    return Position{col, row, 0, 0};
+        return Position{};
+    }
+    // Hands the human's move over once the human is being asked.
+    void humanMoves(const Move& move)
+    {
+        ASSERT_TRUE(waitFor([&] { return thread->isHumanOnTurn(); }));
+        thread->suggestMove(move);
+    }
+};
+
+Move humanPlay(Game& game, const char* text) { return game.thread->makeMove(vertex(text)); }
+
+} // namespace
+
+TEST(Roster, LoadsEnginesAndAssignsTheStartingSides)
+{
+    EnginesFolder folder;
+    folder.gnugo("a", "Referee", 1);
+    folder.fake("b", "Second", "", 0);
+    LogCapture log;
+    Game game(folder);
+    ASSERT_EQ(game.thread->playerCount, 3u);
+    ASSERT_EQ(game.thread->players.size(), 3u);
+    EXPECT_EQ(game.thread->players[2]->getName(), "Human");
+    EXPECT_EQ(game.thread->humanIndex, 2u);
+    const int referee = indexOf(*game.thread, "Referee");
+    ASSERT_GE(referee, 0);
+    EXPECT_EQ(game.thread->refereeIndex, static_cast<unsigned>(referee));
+    EXPECT_EQ(game.thread->getReferee()->getName(), "Referee");
+
+    game.thread->newGame(19);
+    game.assignSides();
+    EXPECT_EQ(game.thread->players[2]->roleFlags, RoleBlack);
+    EXPECT_EQ(game.thread->players[referee]->roleFlags, RoleEngine | RoleReferee | RoleWhite);
+    EXPECT_EQ(game.thread->players[indexOf(*game.thread, "Second")]->roleFlags, RoleEngine);
+    EXPECT_EQ(game.thread->playerForColour(0), 2);
+    EXPECT_EQ(game.thread->playerForColour(1), referee);
+    EXPECT_TRUE(log.contains("Player[2] newType = [human = true, computer = false] newRole = [black = true, whsite = false]"));
+    // A new game gives every player the komi of 6.5.
+    EXPECT_EQ(log.count(fakeName + " << komi 6.5"), 1);
+    EXPECT_EQ(log.count("gnugo << komi 6.5"), 1);
+}
+
+TEST(Roster, RefereeFlagReading)
+{
+    struct Case {
+        const char* fifthLines; // what follows the four lines
+        bool referee;
+    } cases[] = {
+        {"1\n", true}, {"-1\n", true}, {" 2\n", true}, {"\n\n  7 trailing\n", true},
+        {"0\n", false}, {"", false}, {"\n", false}, {"yes\n", false},
+    };
+    for (const auto& c : cases) {
+        EnginesFolder folder;
+        folder.add("entry", fakeDir + "\n" + fakeName + "\n\nName\n" + c.fifthLines);
+        TavloModel model(nullptr, 19, 0, 0);
+        if (c.referee) {
+            GameThread game(&model, &GtpEngine::create, folder.string());
+            EXPECT_NE(game.getReferee(), nullptr) << c.fifthLines;
+        } else {
+            EXPECT_THROW(GameThread(&model, &GtpEngine::create, folder.string()), RosterError) << c.fifthLines;
+        }
+    }
+}
+
+TEST(Roster, OnlyTheFirstFlaggedEntryIsTheReferee)
+{
+    EnginesFolder folder;
+    folder.fake("one", "One", "", 1);
+    folder.fake("two", "Two", "", 1);
+    folder.add("short", fakeDir + "\n" + fakeName + "\n--crlf\n"); // three lines: no name, flag 0
+    TavloModel model(nullptr, 19, 0, 0);
+    LogCapture log;
+    GameThread game(&model, &GtpEngine::create, folder.string());
+    // The first entry the listing yields with a nonzero flag wins.
+    std::string firstFlagged;
+    for (const auto& entry : fs::directory_iterator(folder.path))
+        if (entry.path().filename() != "short") {
+            firstFlagged = entry.path().filename() == "one" ? "One" : "Two";
+            break;
+        }
+    EXPECT_EQ(game.getReferee()->getName(), firstFlagged);
+    int referees = 0;
+    for (const auto& player : game.players)
+        referees += (player->roleFlags & RoleReferee) != 0;
+    EXPECT_EQ(referees, 1);
+    EXPECT_GE(indexOf(game, ""), 0); // the three-line entry's empty name
+    EXPECT_TRUE(log.contains("has 3 of its five lines"));
+}
+
+TEST(Roster, FailuresEndWithAClearError)
+{
+    struct Case {
+        const char* what;
+        std::function<void(EnginesFolder&)> fill;
+        const char* message;
+    } cases[] = {
+        {"no referee", [](EnginesFolder& f) { f.fake("x", "X", "", 0); }, "is marked as referee"},
+        {"engine not found", [](EnginesFolder& f) { f.add("bad", "/nowhere\nno-such-engine\n\nBad\n1\n"); },
+         "Cannot start engine 'no-such-engine'"},
+        {"empty folder", [](EnginesFolder&) {}, "is marked as referee"},
+    };
+    for (const auto& c : cases) {
+        EnginesFolder folder;
+        c.fill(folder);
+        TavloModel model(nullptr, 19, 0, 0);
+        LogCapture log;
+        try {
+            GameThread game(&model, &GtpEngine::create, folder.string());
+            ADD_FAILURE() << c.what << ": the roster was built";
+        } catch (const RosterError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_EQ(log.count(error.what(), spdlog::level::err), 1) << c.what;
+        }
+    }
+    TavloModel model(nullptr, 19, 0, 0);
+    EXPECT_THROW(GameThread(&model, &GtpEngine::create, "/no/such/folder"), RosterError);
+}
+
+TEST(GameThreadGnuGo, WholeNineByNineGameBetweenEngines)
+{
+    EnginesFolder folder;
+    folder.gnugo("referee", "Referee", 1);
+    folder.gnugo("opponent", "Opponent", 0);
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    // Black goes from the human to the opponent engine.
+    const int opponent = indexOf(*game.thread, "Opponent");
+    game.thread->activatePlayer(0, stepFrom(*game.thread, static_cast<int>(game.thread->humanIndex), opponent));
+    game.thread->start();
+    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 240s));
+    game.thread->interrupt();
+
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_TRUE(game.model.gameOver);
+    ASSERT_NE(game.model.record.overReason, GameOverReason::None);
+    EXPECT_EQ(game.model.record.breakdown.reason, game.model.record.overReason);
+    EXPECT_GT(game.model.history.size(), 10u);
+    if (game.model.record.overReason == GameOverReason::TwoPasses) {
+        EXPECT_TRUE(game.model.board.territoryReady);
+        const auto expected = game.model.record.breakdown.score > 0 ? GameMessage::WhiteWinsByScore : GameMessage::BlackWinsByScore;
+        EXPECT_EQ(game.model.record.message, expected);
+    }
+}
+
+TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignation)
+{
+    EnginesFolder folder;
+    folder.gnugo("referee", "Referee", 1);
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    game.thread->start();
+    EXPECT_TRUE(game.thread->isHumanOnTurn());
+
+    game.thread->suggestMove(humanPlay(game, "E5")); // the click that started the game
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
+    EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
+    Position reply;
+    {
+        std::lock_guard lock(game.model.modelLock);
+        reply = game.model.history[1].pos;
+        ASSERT_EQ(game.model.history[1].type, MoveType::Play);
+    }
+
+    // Onto White's stone: the referee refuses, nothing changes, Black is asked again.
+    std::uint32_t version;
+    {
+        std::lock_guard lock(game.model.modelLock);
+        version = game.model.board.version;
+    }
+    game.humanMoves(game.thread->makeMove(reply));
+    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    EXPECT_EQ(game.historySize(), 2u);
+    EXPECT_EQ(game.toMove(), Colour::Black);
+    {
+        std::lock_guard lock(game.model.modelLock);
+        EXPECT_EQ(game.model.board.version, version);
+    }
+
+    // A pass; White answers.
+    game.humanMoves(Move{MoveType::Pass, {}, Colour::Black});
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 4; }));
+    EXPECT_EQ(game.toMove(), Colour::Black);
+
+    // Undo against a computer takes back its move and ours: Black to move again.
+    game.humanMoves(Move{MoveType::Undo, {}, Colour::Black});
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 5; }));
+    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    EXPECT_EQ(game.toMove(), Colour::Black);
+    EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
+
+    game.humanMoves(Move{MoveType::Resign, {}, Colour::Black});
+    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }));
+    game.thread->interrupt();
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.record.overReason, GameOverReason::Resignation);
+    EXPECT_EQ(game.model.record.message, GameMessage::WhiteWinsByResignation);
+}
+
+TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
+{
+    EnginesFolder folder;
+    folder.gnugo("referee", "Referee", 1);
+    folder.fake("second", "Second", "", 0);
+    LogCapture log;
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    game.thread->start();
+    game.thread->suggestMove(humanPlay(game, "C3"));
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
+    game.humanMoves(game.thread->makeMove(game.freePoint()));
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 4; }));
+    std::vector<Move> history;
+    {
+        std::lock_guard lock(game.model.modelLock);
+        history = game.model.history;
+    }
+    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+
+    // White from the referee to the second engine, while the human is asked.
+    const int second = indexOf(*game.thread, "Second");
+    const int referee = static_cast<int>(game.thread->refereeIndex);
+    log.clear();
+    EXPECT_EQ(game.thread->activatePlayer(1, stepFrom(*game.thread, referee, second)), second);
+    EXPECT_EQ(game.thread->players[referee]->roleFlags, RoleEngine | RoleReferee); // kept, not cleared
+    EXPECT_EQ(game.thread->players[second]->roleFlags, RoleEngine | RoleWhite);
+    EXPECT_EQ(log.count(fakeName + " << clear_board"), 1);
+    for (const auto& move : history)
+        EXPECT_EQ(log.count(fakeName + " << play " + formatMove(move)), 1) << formatMove(move);
+    EXPECT_TRUE(log.contains("Needs replaying history size=4 for player with role=9"));
+
+    // The human is still on turn and the second engine hears the next move.
+    const Move next = game.thread->makeMove(game.freePoint());
+    game.humanMoves(next);
+    ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << play " + formatMove(next)) == 1; }));
+    game.thread->interrupt();
+}
+
+TEST(GameThreadGnuGo, FixedHandicapBeforeTheFirstMove)
+{
+    EnginesFolder folder;
+    folder.gnugo("referee", "Referee", 1);
+    folder.fake("second", "Second", "", 0);
+    Game game(folder);
+    game.thread->newGame(19);
+    game.assignSides();
+    LogCapture log;
+    EXPECT_TRUE(game.thread->setFixedHandicap(4));
+    EXPECT_EQ(log.count("gnugo << boardsize 19"), 1);
+    EXPECT_EQ(log.count("gnugo << fixed_handicap 4"), 1);
+    EXPECT_EQ(log.count(fakeName + " << boardsize 19"), 1);
+    int blackPlays = 0;
+    for (const auto& line : log.lines())
+        blackPlays += line.text.rfind(fakeName + " << play B ", 0) == 0;
+    EXPECT_EQ(blackPlays, 4);
+    {
+        std::lock_guard lock(game.model.modelLock);
+        EXPECT_EQ(game.model.record.colourToMove, Colour::White);
+        EXPECT_EQ(game.model.handicap, 4);
+        int black = 0;
+        for (const auto& cell : game.model.board.cells)
+            black += cell.stone == Colour::Black;
+        EXPECT_EQ(black, 4);
+    }
+    // Withdrawn before the game starts: no stone stays behind.
+    EXPECT_TRUE(game.thread->setFixedHandicap(0));
+    {
+        std::lock_guard lock(game.model.modelLock);
+        EXPECT_TRUE(game.model.board.isEmpty());
+        EXPECT_EQ(game.model.record.colourToMove, Colour::Black);
+    }
+    EXPECT_TRUE(game.thread->setFixedHandicap(1));
+    {
+        std::lock_guard lock(game.model.modelLock);
+        EXPECT_EQ(game.model.handicap, 1);
+        EXPECT_TRUE(game.model.board.isEmpty());
+    }
+
+    // Once started, handicap and komi are refused.
+    game.thread->start();
+    log.clear();
+    EXPECT_FALSE(game.thread->setFixedHandicap(2));
+    game.thread->setKomi(0.5f);
+    EXPECT_FALSE(log.contains("<< komi"));
+    EXPECT_FALSE(log.contains("fixed_handicap"));
+    game.thread->interrupt();
+}
+
+TEST(GameThreadFake, InterruptWakesTheWaitingHumanAndStopsTheLoop)
+{
+    EnginesFolder folder;
+    folder.fake("referee", "Referee", "", 1);
+    LogCapture log;
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    game.thread->start();
+    EXPECT_TRUE(game.thread->isRunning());
+    EXPECT_TRUE(game.thread->isHumanOnTurn());
+    ASSERT_TRUE(waitFor([&] { return log.count("LOCK human genmove") == 1; })); // the human waits
+    game.thread->interrupt();
+    EXPECT_FALSE(game.thread->isRunning());
+    EXPECT_EQ(game.historySize(), 0u);
+    EXPECT_TRUE(log.contains("MOVE to B , valid = false"));
+    // Nobody is asked now: a move is dropped.
+    game.thread->suggestMove(humanPlay(game, "D4"));
+    EXPECT_FALSE(game.thread->isHumanOnTurn());
+}
+
+TEST(GameThreadFake, EngineThatDiesEndsTheGameThreadCleanly)
+{
+    EnginesFolder folder;
+    folder.gnugo("referee", "Referee", 1);
+    folder.fake("dies", "Dies", "--exit-on genmove", 0);
+    LogCapture log;
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    const int dies = indexOf(*game.thread, "Dies");
+    game.thread->activatePlayer(0, stepFrom(*game.thread, static_cast<int>(game.thread->humanIndex), dies));
+    game.thread->start();
+    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
+    game.thread->interrupt();
+    EXPECT_EQ(log.count("Engine Dies has stopped: the game cannot go on", spdlog::level::err), 1);
+    EXPECT_EQ(log.count("Invalid GTP response."), 1);
+    EXPECT_EQ(game.historySize(), 0u);
+    EXPECT_FALSE(game.over());
+}
+
+TEST(GameThreadFake, UnreadableMovesAreAskedAgainWithoutEffect)
+{
+    EnginesFolder folder;
+    folder.fake("referee", "Referee", "", 1); // answers genmove with "= genmove W": no move
+    LogCapture log;
+    Game game(folder);
+    game.thread->newGame(9);
+    game.thread->activatePlayer(0, stepFrom(*game.thread, static_cast<int>(game.thread->humanIndex),
+                                            static_cast<int>(game.thread->refereeIndex)));
+    game.thread->activatePlayer(1, 0);
+    game.thread->start();
+    ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
+    game.thread->interrupt();
+    EXPECT_EQ(game.historySize(), 0u);
+    EXPECT_EQ(log.count(fakeName + " << showboard"), 1); // only the one of the new game's handicap step
+}
+
+TEST(GameThreadFake, RefusedUndoLeavesTheTurnAlone)
+{
+    EnginesFolder folder, scripts; // the script may not lie in the engines folder
+    const auto script = scripts.path / "script.txt";
+    std::ofstream(script) << "undo\t? cannot undo\\n\\n\n";
+    folder.fake("referee", "Referee", "--script " + script.string(), 1);
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    // The human takes White from the referee as well: one user, both sides.
+    game.thread->activatePlayer(1, stepFrom(*game.thread, static_cast<int>(game.thread->refereeIndex),
+                                            static_cast<int>(game.thread->humanIndex)));
+    game.thread->start();
+    game.humanMoves(humanPlay(game, "D4"));
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 1; }));
+    EXPECT_EQ(game.toMove(), Colour::White);
+    game.humanMoves(Move{MoveType::Undo, {}, Colour::White});
+    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    game.thread->interrupt();
+    EXPECT_EQ(game.historySize(), 1u);
+    EXPECT_EQ(game.toMove(), Colour::White);
+}
