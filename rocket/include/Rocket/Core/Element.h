@@ -116,6 +116,7 @@ protected:
     void OnReferenceDeactivate() override;
 
 private:
+    friend class ElementHooks;
     friend ElementData& Data(const Element& element);
     std::unique_ptr<ElementData> data;
 };
