@@ -232,7 +232,7 @@ TEST(Model, ScoreFromTerritoryMarksCapturesAndKomi)
 TEST(Model, ScoreAgreesWithGnuGoFinalScore)
 {
     for (const char* file : {"game/fixtures/final_game_9x9.txt", "game/fixtures/final_seki_9x9.txt",
-                             "game/fixtures/final_game_13x13.txt"}) {
+                             "game/fixtures/final_game_13x13.txt", "game/fixtures/final_seki_eyes_9x9.txt"}) {
         auto exchanges = readTranscript(file);
         auto boards = repliesTo(exchanges, "showboard");
         auto dead = repliesTo(exchanges, "final_status_list dead");
