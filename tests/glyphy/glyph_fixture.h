@@ -80,4 +80,28 @@ struct Raster {
 Raster rasterise(FT_Outline *outline, bool even_odd, double origin_x, double origin_y,
                  double unit, int width, int height);
 
+// An outline written out by hand: contours of (x, y, on-curve) points, the
+// off-curve points being quadratic controls as in TrueType.
+struct HandOutline {
+  struct Point {
+    long x, y;
+    bool on;
+  };
+  explicit HandOutline(const std::vector<std::vector<Point>> &contours);
+  FT_Outline *get() { return &outline; }
+
+ private:
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> ends;
+  FT_Outline outline{};
+};
+
+// Encodes the outline as the program does (tolerance upem / 2048) and checks
+// the CPU reference against FreeType: the sign at every pixel FreeType covers
+// fully or not at all, and the magnitude within max_error_tolerances
+// tolerances of the brute-force distance wherever that is below faraway.
+void expect_matches_freetype(FT_Outline *outline, double upem, bool even_odd,
+                             double max_error_tolerances = 3);
+
 }  // namespace glyphy_test
