@@ -130,7 +130,8 @@ Encoding encode(const std::vector<QArc> &arcs, const Grid &g, double faraway) {
   const unsigned cells = g.w * g.h;
   out.texels.assign(cells, 0);
   const double far_cells = faraway / g.cell;
-  const uint32_t far_code = uint32_t(std::clamp(far_cells * 256, 0.0, 65535.0));
+  // Rounded up: a far cell is at least faraway from the outline.
+  const uint32_t far_code = uint32_t(std::clamp(std::ceil(far_cells * 256), 0.0, 65535.0));
   const double half_diagonal = std::sqrt(0.5);
   std::map<std::vector<uint32_t>, uint32_t> lists;
   std::vector<uint32_t> list;
