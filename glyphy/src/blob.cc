@@ -41,6 +41,7 @@ constexpr unsigned kChainStart = 1023;
 
 struct QArc {
   Arc arc;          // in cell units, after quantisation
+  Vec lo, hi;       // its bounding box
   uint32_t a, b;    // endpoint texels without their D (D added when written)
   unsigned d_code;  // D of the arc
   bool continues;   // starts where the previous arc ends, same contour
@@ -115,6 +116,13 @@ std::vector<QArc> quantise(const glyphy_arc_endpoint_t *e, unsigned n, const Gri
     QArc a;
     a.d_code = code_of(e[i].d);
     a.arc = {pos(qx, qy), pos(x, y), bulge_of(a.d_code)};
+    a.lo = {std::min(a.arc.a.x, a.arc.b.x), std::min(a.arc.a.y, a.arc.b.y)};
+    a.hi = {std::max(a.arc.a.x, a.arc.b.x), std::max(a.arc.a.y, a.arc.b.y)};
+    Vec ext[4];
+    for (int k = 0, n = arc_axis_extremes(a.arc, ext); k < n; ++k) {
+      a.lo = {std::min(a.lo.x, ext[k].x), std::min(a.lo.y, ext[k].y)};
+      a.hi = {std::max(a.hi.x, ext[k].x), std::max(a.hi.y, ext[k].y)};
+    }
     a.a = pack_point(qx, qy);
     a.b = pack_point(x, y);
     a.continues = prev_kept;
@@ -141,16 +149,25 @@ Encoding encode(const std::vector<QArc> &arcs, const Grid &g, double faraway) {
   for (unsigned j = 0; j < g.h; ++j) {
     for (unsigned i = 0; i < g.w; ++i) {
       Vec lo{double(i), double(j)}, hi{i + 1.0, j + 1.0}, c{i + 0.5, j + 0.5};
+      // Bounding boxes give lower bounds that spare most exact distances.
       double nearest = GLYPHY_INFINITY;
-      for (size_t k = 0; k < arcs.size(); ++k) {
-        nearest = std::min(nearest, arc_distance(arcs[k].arc, c));
-        rect_dist[k] = arc_rect_distance(arcs[k].arc, lo, hi);
-      }
+      for (const QArc &a : arcs)
+        if (rect_point_distance(a.lo, a.hi, c) < nearest)
+          nearest = std::min(nearest, arc_distance(a.arc, c));
       // A point of the cell is within half a diagonal of the centre, so its
       // nearest arc is within nearest + half_diagonal of the cell.
       double limit = std::min(nearest + half_diagonal, far_cells);
+      for (size_t k = 0; k < arcs.size(); ++k) {
+        const QArc &a = arcs[k];
+        double gap_x = std::max({a.lo.x - hi.x, 0.0, lo.x - a.hi.x});
+        double gap_y = std::max({a.lo.y - hi.y, 0.0, lo.y - a.hi.y});
+        rect_dist[k] = std::hypot(gap_x, gap_y) > limit ? GLYPHY_INFINITY
+                                                        : arc_rect_distance(a.arc, lo, hi);
+      }
       int winding = 0;
-      for (const QArc &a : arcs) winding += arc_crossings(a.arc, {-1.0, c.y}, c);
+      for (const QArc &a : arcs)
+        if (a.lo.y <= c.y && c.y <= a.hi.y && a.lo.x <= c.x)
+          winding += arc_crossings(a.arc, {-1.0, c.y}, c);
       winding = std::clamp(winding, -128, 127);
 
       list.clear();
