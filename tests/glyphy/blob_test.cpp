@@ -94,7 +94,9 @@ TEST_F(BlobTest, AverageFetchIsMeasuredAndMeetsTheTarget) {
       double sum = 0;
       for (unsigned k = 0; k < b.width * b.height; ++k) sum += 1 + decode_cell(b.texels[k]).count;
       EXPECT_DOUBLE_EQ(e.avg_fetch, sum / (b.width * b.height));
-      if (b.width < 63 && b.height < 63) EXPECT_LE(e.avg_fetch, target);
+      if (b.width < 63 && b.height < 63) {
+        EXPECT_LE(e.avg_fetch, target);
+      }
       EXPECT_GE(b.width * b.height, prev_cells);
       prev_cells = b.width * b.height;
     }
@@ -184,6 +186,34 @@ TEST(BlobInputTest, FarCellsSayInsideOrOutside) {
   EXPECT_GT(far_in, 0);
   EXPECT_LE(reference_sdf_units(b, 200, 200), -30);
   EXPECT_GE(reference_sdf_units(b, 500, 500), 30);
+}
+
+}  // namespace
+
+namespace {
+
+// Arcs of half a circle and more (|d| >= 1), as a caller may hand them in.
+TEST(BlobInputTest, WideArcsKeepTheirCircle) {
+  const double r = 400, cx = 500, cy = 500;
+  auto at = [&](double deg) {
+    return glyphy_point_t{cx + r * std::cos(deg * M_PI / 180), cy + r * std::sin(deg * M_PI / 180)};
+  };
+  const std::vector<std::vector<glyphy_arc_endpoint_t>> circles = {
+      {{at(0), GLYPHY_INFINITY}, {at(180), 1.0}, {at(360), 1.0}},
+      {{at(0), GLYPHY_INFINITY}, {at(300), std::tan(300 * M_PI / 180 / 4)},
+       {at(360), std::tan(60 * M_PI / 180 / 4)}},
+  };
+  for (const auto &circle : circles) {
+    Encoded e = encode_arcs(circle, 50, 4.0);
+    ASSERT_TRUE(e.ok);
+    for (double x = 100; x <= 900; x += 40) {
+      for (double y = 100; y <= 900; y += 40) {
+        double want = std::hypot(x - cx, y - cy) - r;
+        if (std::fabs(want) >= 50) continue;
+        EXPECT_NEAR(reference_sdf_units(e.blob, x, y), want, 1.0) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace
