@@ -150,6 +150,8 @@ const char kSdf[] = R"glsl(
 // sharp when the field is offset).
 float glyphy_sdf(vec2 p, vec4 glyph)
 {
+  // Whole numbers, also when they arrive as slightly perturbed varyings.
+  glyph = floor(glyph + 0.5);
   vec2 size = glyph.zw;
   vec2 cell = clamp(floor(p), vec2(0.0), size - 1.0);
   vec3 info = glyphy_cell_decode(glyphy_atlas_fetch(glyph.xy, cell.y * size.x + cell.x));
