@@ -30,6 +30,10 @@ namespace {
 
 const std::string program = TAVLO_PROGRAM;
 
+// xvfb-run's server resets when its last client leaves, and refuses
+// connections meanwhile: hold one open for the whole test run.
+Display* heldDisplay = XOpenDisplay(nullptr);
+
 std::string run(const std::string& command)
 {
     bp::ipstream out;
@@ -106,10 +110,15 @@ public:
     void key(const std::string& name) { run("xdotool key --window " + window() + " " + name); }
     int waitForExit(std::chrono::milliseconds limit = 20s)
     {
+        // Polled: child::wait_for may sleep out its whole limit here.
+        const auto end = std::chrono::steady_clock::now() + limit;
         std::error_code error;
-        if (!child.wait_for(limit, error)) {
-            child.terminate();
-            return -1000;
+        while (child.running(error)) {
+            if (std::chrono::steady_clock::now() > end) {
+                child.terminate(error);
+                return -1000;
+            }
+            std::this_thread::sleep_for(20ms);
         }
         return child.exit_code();
     }
@@ -254,4 +263,24 @@ TEST(Program, NoRefereeEndsWithAMessageAndAFailure)
     EXPECT_NE(tavlo.waitForExit(), 0);
     EXPECT_NE(tavlo.log().find("is marked as referee"), std::string::npos) << tavlo.log();
     fs::remove_all(folder);
+}
+
+TEST(Program, ButtonsRunTheirCommands)
+{
+    // Where the toolbar's buttons stand in a 1024 x 768 window.
+    constexpr int toolbarY = 736, new9X = 163, handicapX = 391, nextWhiteX = 681, quitX = 923;
+    Program tavlo({"-v", "debug"});
+    ASSERT_FALSE(tavlo.window().empty());
+    ASSERT_TRUE(tavlo.waitForLog("FPS: "));
+
+    tavlo.click(new9X, toolbarY);
+    ASSERT_TRUE(tavlo.waitForLog("gnugo << boardsize 9")) << tavlo.log();
+    tavlo.click(handicapX, toolbarY); // one stone: recorded, komi 0.5, nothing placed
+    ASSERT_TRUE(tavlo.waitForLog("setting komi 0.5"));
+    tavlo.click(handicapX, toolbarY);
+    ASSERT_TRUE(tavlo.waitForLog("gnugo << fixed_handicap 2"));
+    tavlo.click(nextWhiteX, toolbarY); // White from the referee to the next player
+    ASSERT_TRUE(tavlo.waitForLog("Replaying history|newRole = \\[black = true, whsite = true\\]"));
+    tavlo.click(quitX, toolbarY);
+    EXPECT_EQ(tavlo.waitForExit(), 0);
 }
