@@ -361,7 +361,7 @@ void Element::SetInnerRML(const String& rml)
 {
     // Plain text is the common case (labels): skip the parser when nothing needs it.
     bool plain = rml.find_first_of("<&") == std::string::npos;
-    if (plain && data->children.size() == 1 && Data(*data->children[0]).is_text) {
+    if (plain && !rml.empty() && data->children.size() == 1 && Data(*data->children[0]).is_text) {
         static_cast<ElementText*>(data->children[0])->SetText(rml);
         return;
     }
