@@ -18,6 +18,9 @@ namespace Rocket::Core {
 namespace {
 
 constexpr unsigned parseFlags = pugi::parse_default | pugi::parse_ws_pcdata;
+// Styling and layout recurse per level; deeper markup than this is cut off rather
+// than risking the stack.
+constexpr int maxDepth = 200;
 
 XMLAttributes attributesOf(const pugi::xml_node& node)
 {
@@ -40,8 +43,13 @@ void applyAttributes(Element* element, const pugi::xml_node& node)
     }
 }
 
-void buildChildren(Element* parent, const pugi::xml_node& node)
+void buildChildren(Element* parent, const pugi::xml_node& node, const String& where, int depth)
 {
+    if (depth > maxDepth) {
+        if (node.first_child())
+            Log::Message(Log::LT_ERROR, "%s: elements nested deeper than %d levels dropped", where.c_str(), maxDepth);
+        return;
+    }
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             Element* text = new ElementText(child.value());
@@ -56,7 +64,7 @@ void buildChildren(Element* parent, const pugi::xml_node& node)
             applyAttributes(element, child);
             parent->AppendChild(element);
             element->RemoveReference();
-            buildChildren(element, child);
+            buildChildren(element, child, where, depth + 1);
         }
     }
 }
@@ -138,7 +146,7 @@ ElementDocument* RmlParser::ParseDocument(const String& rml, const String& sourc
 
     if (context) Data(*context).root->AppendChild(document);
     applyAttributes(document, body);
-    buildChildren(document, body);
+    buildChildren(document, body, where, 1);
     return document;
 }
 
@@ -150,7 +158,11 @@ bool RmlParser::ParseFragment(Element* parent, const String& rml, String& error)
         error = describe(result, rml);
         return false;
     }
-    buildChildren(parent, xml);
+    ElementDocument* document = parent->GetOwnerDocument();
+    String where = document && !document->GetSourceURL().empty() ? document->GetSourceURL() : String("RML");
+    int depth = 1;
+    for (Element* e = parent; e; e = e->GetParentNode()) ++depth;
+    buildChildren(parent, xml, where, depth);
     return true;
 }
 

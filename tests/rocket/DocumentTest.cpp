@@ -219,3 +219,17 @@ TEST_F(DocumentTest, BrokenStyleSheetStringGivesNull)
     EXPECT_EQ(Factory::InstanceStyleSheetFile("absent.rcss"), nullptr);
     EXPECT_TRUE(system.Logged(Log::LT_ERROR, {"absent.rcss"}));
 }
+
+TEST_F(DocumentTest, MarkupNestedTooDeepIsCutOffNotOverflowed)
+{
+    std::string body;
+    for (int i = 0; i < 5000; ++i) body += "<div>";
+    body += "deep";
+    for (int i = 0; i < 5000; ++i) body += "</div>";
+    ASSERT_NE(LoadBody("", body), nullptr);
+    Frame();
+    EXPECT_TRUE(system.Logged(Log::LT_ERROR, {"doc.rml", "nested deeper"}));
+    int depth = 0;
+    for (Element* e = document; e->GetNumChildren() > 0; e = e->GetChild(0)) ++depth;
+    EXPECT_LE(depth, 201);
+}

@@ -162,19 +162,23 @@ TEST_F(EventTest, ClickNeedsPressAndReleaseOnTheSameElement)
 
 TEST_F(EventTest, DocumentLifecycleEvents)
 {
-    ParameterProbe load, show, resize, unload;
+    ParameterProbe show, hide, resize, unload;
     files.Add("life.rml", "<rml><body id='life'/></rml>");
     ElementDocument* doc = context->LoadDocument("life.rml");
     ASSERT_NE(doc, nullptr);
     doc->AddEventListener("show", &show);
     doc->AddEventListener("resize", &resize);
     doc->AddEventListener("unload", &unload);
+    doc->AddEventListener("hide", &hide);
     doc->Show();
     doc->Show();  // already shown: no second event
     context->SetDimensions({640, 480});
     context->Update();
     EXPECT_EQ(show.count, 1);
     EXPECT_EQ(resize.count, 1);
+    doc->Hide();
+    doc->Hide();
+    EXPECT_EQ(hide.count, 1);
     EXPECT_EQ(context->GetDocument("life"), doc);
     doc->Close();
     EXPECT_EQ(unload.count, 0);  // closed at the next update
