@@ -221,22 +221,36 @@ bool Context::ProcessKeyUp(Input::KeyIdentifier key_identifier, int key_modifier
 
 bool Context::ProcessTextInput(word character)
 {
-    // UTF-8 of one UTF-16 unit; lone surrogates cannot be encoded and are dropped.
-    if (character >= 0xD800 && character <= 0xDFFF) return true;
+    // Characters outside the basic plane arrive as two UTF-16 halves.
+    char32_t code = character;
+    if (character >= 0xD800 && character <= 0xDBFF) {
+        data->high_surrogate = character;
+        return true;
+    }
+    if (character >= 0xDC00 && character <= 0xDFFF) {
+        if (!data->high_surrogate) return true;  // a lone second half has no meaning
+        code = 0x10000 + ((static_cast<char32_t>(data->high_surrogate) - 0xD800) << 10) + (character - 0xDC00);
+    }
+    data->high_surrogate = 0;
     String text;
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
     }
     Dictionary p;
     p["data"] = text;
-    p["character"] = static_cast<int>(character);
+    p["character"] = static_cast<int>(code);
     Element* target = data->focus ? data->focus : data->root;
     return target->DispatchEvent("textinput", p, true);
 }

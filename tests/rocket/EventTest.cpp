@@ -208,3 +208,20 @@ TEST_F(EventTest, HandlerThatRemovesItsTargetIsSafe)
     EXPECT_NE(document->GetElementById("fresh"), nullptr);
     EXPECT_EQ(context->GetHoverElement(), Get("parent"));  // hover moved off the removed element
 }
+
+TEST_F(EventTest, TextInputIsUtf8AndJoinsSurrogatePairs)
+{
+    ASSERT_NE(LoadBody("", "<div id='t'/>"), nullptr);
+    ASSERT_TRUE(Get("t")->Focus());
+    struct Text : EventListener {
+        void ProcessEvent(Event& e) override { typed.push_back(e.GetParameter<String>("data", "")); }
+        std::vector<String> typed;
+    } text;
+    Get("t")->AddEventListener("textinput", &text);
+    context->ProcessTextInput(word(0x00E9));  // é
+    context->ProcessTextInput(word(0xD83D));  // first half of U+1F600
+    context->ProcessTextInput(word(0xDE00));
+    context->ProcessTextInput(word(0xDE00));  // a lone second half is dropped
+    context->ProcessTextInput(word('\n'));
+    EXPECT_EQ(text.typed, (std::vector<String>{"\xC3\xA9", "\xF0\x9F\x98\x80", "\n"}));
+}
