@@ -1,4 +1,8 @@
 // Update + Render of a HUD-sized document: a dozen labels and buttons.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include <benchmark/benchmark.h>
 
 #include <Rocket/Core.h>
@@ -7,6 +11,22 @@
 #include "RecordingSystemInterface.h"
 
 using namespace Rocket::Core;
+
+// Every heap allocation of the process is counted, to report allocations per frame.
+// (new and delete below are a matched malloc/free pair; GCC cannot see that.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -85,12 +105,15 @@ public:
 void BM_IdleFrame(benchmark::State& state)
 {
     Hud h;
+    long before = allocations;
     for (auto _ : state) {
         h.context->Update();
         h.context->Render();
     }
     state.counters["triangles/frame"] =
         benchmark::Counter(static_cast<double>(h.render.triangles), benchmark::Counter::kAvgIterations);
+    state.counters["allocations/frame"] =
+        benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IdleFrame);
 
@@ -99,11 +122,14 @@ void BM_LabelChangedFrame(benchmark::State& state)
     Hud h;
     Element* fps = h.document->GetElementById("lblFPS");
     int frame = 0;
+    long before = allocations;
     for (auto _ : state) {
         fps->SetInnerRML(String(128, "FPS: %.1f", 30.0 + (frame++ % 100) * 0.1));
         h.context->Update();
         h.context->Render();
     }
+    state.counters["allocations/frame"] =
+        benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LabelChangedFrame);
 
