@@ -116,6 +116,14 @@ bool ElementHooks::IntrinsicDimensions(Element* element, Vector2f& dimensions)
     return element->GetIntrinsicDimensions(dimensions);
 }
 
+void ElementHooks::SetInlineStyle(Element* element, const String& style, const String& base)
+{
+    ElementData& d = Data(*element);
+    d.inline_style.clear();
+    parseInlineStyle(style, base, d.inline_style, base.empty() ? String("<" + d.tag + ">") : base);
+    MarkStyleDirty(element);
+}
+
 void ElementHooks::SetInstancer(Element* element, ElementInstancer* instancer)
 {
     ElementData& d = Data(*element);
@@ -173,11 +181,8 @@ void Element::SetAttribute(const String& name, const String& value)
     if (name == "class") {
         SetClassNames(value);
     } else if (name == "style") {
-        data->inline_style.clear();
         ElementDocument* document = GetOwnerDocument();
-        String base = document ? document->GetSourceURL() : String();
-        parseInlineStyle(value, base, data->inline_style, base.empty() ? String("<" + data->tag + ">") : base);
-        MarkStyleDirty(this);
+        ElementHooks::SetInlineStyle(this, value, document ? document->GetSourceURL() : String());
     } else {
         MarkLayoutDirty(this);  // e.g. an image's source
         data->geometry_dirty = true;

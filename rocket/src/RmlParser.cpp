@@ -30,12 +30,18 @@ XMLAttributes attributesOf(const pugi::xml_node& node)
 }
 
 // Applies attributes; on* attributes become listeners from the registered instancer.
-void applyAttributes(Element* element, const pugi::xml_node& node)
+void applyAttributes(Element* element, const pugi::xml_node& node, const String& source)
 {
     for (const pugi::xml_attribute& a : node.attributes()) {
         String name = String(a.name()).ToLower();
         String value = a.value();
-        element->SetAttribute(name, value);
+        if (name == "style") {
+            // The element is not in its document yet: paths in its style are the document's.
+            Data(*element).attributes[name] = value;
+            ElementHooks::SetInlineStyle(element, value, source);
+        } else {
+            element->SetAttribute(name, value);
+        }
         if (name.size() > 2 && name.compare(0, 2, "on") == 0) {
             if (EventListener* listener = Factory::InstanceEventListener(value, element))
                 element->AddEventListener(name.substr(2), listener, false);
@@ -43,7 +49,7 @@ void applyAttributes(Element* element, const pugi::xml_node& node)
     }
 }
 
-void buildChildren(Element* parent, const pugi::xml_node& node, const String& where, int depth)
+void buildChildren(Element* parent, const pugi::xml_node& node, const String& where, const String& source, int depth)
 {
     if (depth > maxDepth) {
         if (node.first_child())
@@ -61,10 +67,10 @@ void buildChildren(Element* parent, const pugi::xml_node& node, const String& wh
                 Log::Message(Log::LT_WARNING, "<%s>: the element instancer made no element; skipped", child.name());
                 continue;
             }
-            applyAttributes(element, child);
+            applyAttributes(element, child, source);
             parent->AppendChild(element);
             element->RemoveReference();
-            buildChildren(element, child, where, depth + 1);
+            buildChildren(element, child, where, source, depth + 1);
         }
     }
 }
@@ -145,8 +151,8 @@ ElementDocument* RmlParser::ParseDocument(const String& rml, const String& sourc
     sheet->RemoveReference();
 
     if (context) Data(*context).root->AppendChild(document);
-    applyAttributes(document, body);
-    buildChildren(document, body, where, 1);
+    applyAttributes(document, body, source);
+    buildChildren(document, body, where, source, 1);
     return document;
 }
 
@@ -162,7 +168,7 @@ bool RmlParser::ParseFragment(Element* parent, const String& rml, String& error)
     String where = document && !document->GetSourceURL().empty() ? document->GetSourceURL() : String("RML");
     int depth = 1;
     for (Element* e = parent; e; e = e->GetParentNode()) ++depth;
-    buildChildren(parent, xml, where, depth);
+    buildChildren(parent, xml, where, document ? document->GetSourceURL() : String(), depth);
     return true;
 }
 

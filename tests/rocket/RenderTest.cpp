@@ -109,16 +109,18 @@ TEST_F(RenderTest, BackgroundImageAndImageElementUseTheirTextures)
     render.AddTexture("gui/board.tga", {64, 32});
     files.Add("gui/hud.rml",
               "<rml><head><style>#p { width: 200px; height: 100px; background-image: board.tga; }</style></head>"
-              "<body><div id='p'/><img id='i' src='board.tga'/></body></rml>");
+              "<body><div id='p'/><img id='i' src='board.tga'/>"
+              "<div style='width: 8px; height: 8px; background-image: url(\"board.tga\")'/></body></rml>");
     document = context->LoadDocument("gui/hud.rml");
     ASSERT_NE(document, nullptr);
     document->Show();
     document->RemoveReference();
     Frame();
     EXPECT_EQ(render.loaded, (std::vector<String>{"gui/board.tga"}));  // loaded once, shared
-    ASSERT_EQ(render.draws.size(), 2u);
+    ASSERT_EQ(render.draws.size(), 3u);
     EXPECT_NE(render.draws[0].texture, 0u);
     EXPECT_EQ(render.draws[0].texture, render.draws[1].texture);
+    EXPECT_EQ(render.draws[2].texture, render.draws[0].texture);  // a style attribute resolves like the sheet
     EXPECT_FLOAT_EQ(Get("i")->GetOffsetWidth(), 64.0f);  // an image takes its texture's size
     EXPECT_FLOAT_EQ(Get("i")->GetOffsetHeight(), 32.0f);
     EXPECT_EQ(render.draws[1].vertices[2].position, Vector2f(64, 32));
