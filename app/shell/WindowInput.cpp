@@ -10,6 +10,9 @@ using namespace Rocket::Core::Input;
 namespace {
 
 Rocket::Core::Context* target = nullptr;
+// SDL sends a key's text right after its key down; the text of a key that stays with
+// the window system stays there too.
+bool textFromSystemKey = false;
 std::unordered_map<SDL_Keycode, KeyIdentifier> keyMap;
 
 void mapRange(SDL_Keycode first, SDL_Keycode last, int firstIdentifier)
@@ -193,7 +196,8 @@ void HandleMessage(const SDL_Event& event)
     case SDL_KEYDOWN: {
         const SDL_Keycode sym = event.key.keysym.sym;
         const int modifiers = ModifierBits(event.key.keysym.mod);
-        if (IsSystemKey(sym, modifiers))
+        textFromSystemKey = IsSystemKey(sym, modifiers);
+        if (textFromSystemKey)
             return;
         const KeyIdentifier key = KeyIdentifierFor(sym);
         if (key == KI_OEM_3 && (modifiers & KM_SHIFT)) {
@@ -215,7 +219,7 @@ void HandleMessage(const SDL_Event& event)
         return;
     }
     case SDL_TEXTINPUT: {
-        if (ModifierState() & KM_ALT)
+        if (textFromSystemKey)
             return;
         for (char16_t unit : Utf16FromUtf8(event.text.text))
             if (unit >= 32)

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <Rocket/Core.h>
+
+#include "app/shell/Shell.h"
+#include "app/shell/ShellRenderInterfaceOpenGL.h"
+#include "app/shell/ShellSystemInterface.h"
+#include "DisplayHold.h"
+
+using Rocket::Core::Vector2i;
+
+namespace {
+
+// Records every viewport size the window system reports.
+class RecordingRenderInterface : public ShellRenderInterfaceOpenGL {
+public:
+    void ResizeViewport(int width, int height) override
+    {
+        sizes.push_back({width, height});
+        ShellRenderInterfaceOpenGL::ResizeViewport(width, height);
+    }
+    std::vector<Vector2i> sizes;
+};
+
+// The main window "Tavlo" of 1024 × 768 with its context, under the X display.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "x11") << "run under xvfb-run with SDL_VIDEODRIVER=x11";
+        ASSERT_TRUE(display.connected());
+        Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
+            ADD_FAILURE() << caption << ": " << text;
+        });
+        Shell::Start(".");
+        ASSERT_TRUE(Shell::CreateMainWindow("Tavlo", &render, 1024, 768, true));
+        render.ResizeViewport(1024, 768);
+    }
+    void TearDown() override
+    {
+        Shell::DestroyMainWindow();
+        Shell::Stop();
+        Shell::SetMessageBox({});
+    }
+
+    // Hands window events to the shell until the last reported size is wanted, or
+    // the events stop coming.
+    bool waitForSize(Vector2i wanted)
+    {
+        for (int tries = 0; tries < 300; ++tries) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                Shell::WindowProcedure(event);
+            if (!render.sizes.empty() && render.sizes.back() == wanted)
+                return true;
+            SDL_Delay(10);
+        }
+        return false;
+    }
+
+    static std::array<std::uint8_t, 4> backBufferPixel(int x, int yFromTop)
+    {
+        std::array<std::uint8_t, 4> pixel{};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, 768 - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        return pixel;
+    }
+
+    // A quad from (x0, y0) to (x1, y1) in one colour, with texture coordinates 0..1.
+    void drawQuad(float x0, float y0, float x1, float y1, Rocket::Core::Colourb colour,
+                  Rocket::Core::TextureHandle texture = 0, Rocket::Core::Vector2f translation = {})
+    {
+        Rocket::Core::Vertex vertices[4] = {{{x0, y0}, colour, {0, 0}},
+                                            {{x1, y0}, colour, {1, 0}},
+                                            {{x1, y1}, colour, {1, 1}},
+                                            {{x0, y1}, colour, {0, 1}}};
+        int indices[6] = {0, 1, 2, 0, 2, 3};
+        render.RenderGeometry(vertices, 4, indices, 6, texture, translation);
+    }
+
+    DisplayHold display;
+    RecordingRenderInterface render;
+};
+
+TEST_F(Window, OpensTavloWithACompatibilityContextOf8BitRgbaAndDepth)
+{
+    SDL_Window* window = Shell::MainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Tavlo");
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), window);
+
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 33) << glGetString(GL_VERSION);
+    EXPECT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT);
+
+    for (SDL_GLattr bits : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE}) {
+        int value = 0;
+        SDL_GL_GetAttribute(bits, &value);
+        EXPECT_GE(value, 8) << "attribute " << bits;
+    }
+    int doubleBuffered = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered);
+    EXPECT_EQ(doubleBuffered, 1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(Window, ProjectionPutsTheOriginTopLeft)
+{
+    GLfloat projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / 1024);
+    EXPECT_FLOAT_EQ(projection[5], -2.0f / 768);
+    EXPECT_FLOAT_EQ(projection[12], -1.0f);
+    EXPECT_FLOAT_EQ(projection[13], 1.0f);
+}
+
+struct ScissorCase {
+    std::array<int, 4> region;  // x, y from the top, width, height
+    std::array<int, 4> box;     // as OpenGL holds it, y from the bottom
+};
+
+class Scissor : public Window, public ::testing::WithParamInterface<ScissorCase> {};
+
+TEST_P(Scissor, FlipsAgainstTheViewportHeight)
+{
+    const auto [x, y, w, h] = GetParam().region;
+    render.SetScissorRegion(x, y, w, h);
+    std::array<GLint, 4> box{};
+    glGetIntegerv(GL_SCISSOR_BOX, box.data());
+    EXPECT_EQ(box, GetParam().box);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Scissor,
+                         ::testing::Values(ScissorCase{{10, 20, 100, 50}, {10, 698, 100, 50}},
+                                           ScissorCase{{0, 0, 1024, 768}, {0, 0, 1024, 768}},
+                                           ScissorCase{{0, 768, 5, 0}, {0, 0, 5, 0}},
+                                           ScissorCase{{3, 700, 10, 100}, {3, -32, 10, 100}}));
+
+TEST_F(Window, ScissorTestFollowsEnable)
+{
+    render.EnableScissorRegion(true);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    render.EnableScissorRegion(false);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(Window, GeometryIsDrawnTranslatedIntoTheBackBuffer)
+{
+    render.ClearFrame();
+    drawQuad(100, 100, 200, 150, {255, 0, 0, 255}, 0, {300, 10});
+    EXPECT_EQ(backBufferPixel(450, 130), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(backBufferPixel(150, 130), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(backBufferPixel(450, 105), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+}
+
+TEST_F(Window, TexturedGeometryTakesTheTexelsAndTexture0TurnsTexturingOff)
+{
+    const std::uint8_t green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    Rocket::Core::TextureHandle texture = 0;
+    ASSERT_TRUE(render.GenerateTexture(texture, green, {2, 2}));
+    ASSERT_NE(texture, 0u);
+
+    render.ClearFrame();
+    drawQuad(0, 0, 64, 64, {255, 255, 255, 255}, texture);
+    EXPECT_EQ(backBufferPixel(32, 32), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+
+    drawQuad(100, 0, 164, 64, {0, 0, 255, 255});
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(backBufferPixel(132, 32), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+
+    render.ReleaseTexture(texture);
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(texture)));
+}
+
+TEST_F(Window, LoadTextureUploadsATgaFile)
+{
+    // 2 × 1, 24-bit, bottom-up: blue then red in file (BGR) order.
+    const char* path = "tavlo-shell-texture.tga";
+    const std::uint8_t bytes[18 + 6] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0,
+                                        255, 0, 0, 0, 0, 255};
+    FILE* file = std::fopen(path, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+
+    Rocket::Core::TextureHandle texture = 0;
+    Vector2i dimensions;
+    const bool loaded = render.LoadTexture(texture, dimensions, path);
+    std::remove(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(dimensions, Vector2i(2, 1));
+    std::uint8_t texels[8] = {};
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    const std::uint8_t expected[8] = {0, 0, 255, 255, 255, 0, 0, 255};
+    EXPECT_TRUE(std::equal(texels, texels + 8, expected));
+    render.ReleaseTexture(texture);
+}
+
+TEST_F(Window, AResizeReachesTheViewportAndTheGuiContext)
+{
+    ShellSystemInterface system;
+    Rocket::Core::SetRenderInterface(&render);
+    Rocket::Core::SetSystemInterface(&system);
+    Rocket::Core::Initialise();
+    Rocket::Core::Context* context = Rocket::Core::CreateContext("main", {1024, 768});
+    ASSERT_NE(context, nullptr);
+    render.BindContext(context);
+
+    SDL_SetWindowSize(Shell::MainWindow(), 800, 600);
+    EXPECT_TRUE(waitForSize({800, 600}));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 600);
+    EXPECT_EQ(context->GetDimensions(), Vector2i(800, 600));
+
+    // The same size again changes no OpenGL state but still reaches the context.
+    glViewport(0, 0, 10, 10);
+    context->SetDimensions({1, 1});
+    render.ResizeViewport(800, 600);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 10);
+    EXPECT_EQ(context->GetDimensions(), Vector2i(800, 600));
+
+    render.BindContext(nullptr);
+    context->RemoveReference();
+    Rocket::Core::Shutdown();
+    Rocket::Core::SetSystemInterface(nullptr);
+}
+
+TEST_F(Window, FullScreenCoversTheDisplayAndComesBack)
+{
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Shell::MainWindow()), &display), 0);
+
+    EXPECT_TRUE(Shell::ToggleFullscreen());
+    EXPECT_TRUE(Shell::IsFullscreen());
+    EXPECT_TRUE(waitForSize({display.w, display.h}));
+    EXPECT_TRUE(SDL_GetWindowFlags(Shell::MainWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+    EXPECT_TRUE(Shell::ToggleFullscreen());
+    EXPECT_FALSE(Shell::IsFullscreen());
+    EXPECT_TRUE(waitForSize({1024, 768}));
+    EXPECT_FALSE(SDL_GetWindowFlags(Shell::MainWindow()) & SDL_WINDOW_FULLSCREEN);
+}
+
+}  // namespace
