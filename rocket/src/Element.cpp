@@ -91,45 +91,12 @@ void MarkLayoutDirty(Element* element)
     if (ElementDocument* document = documentOf(element)) Data(*document).document_layout_dirty = true;
 }
 
-void ElementHooks::ChildAdd(Element* element, Element* child)
-{
-    element->OnChildAdd(child);
-}
-
-void ElementHooks::ChildRemove(Element* element, Element* child)
-{
-    element->OnChildRemove(child);
-}
-
-void ElementHooks::Update(Element* element)
-{
-    element->OnUpdate();
-}
-
-void ElementHooks::Render(Element* element)
-{
-    element->OnRender();
-}
-
-bool ElementHooks::IntrinsicDimensions(Element* element, Vector2f& dimensions)
-{
-    return element->GetIntrinsicDimensions(dimensions);
-}
-
 void ElementHooks::SetInlineStyle(Element* element, const String& style, const String& base)
 {
     ElementData& d = Data(*element);
     d.inline_style.clear();
     parseInlineStyle(style, base, d.inline_style, base.empty() ? String("<" + d.tag + ">") : base);
     MarkStyleDirty(element);
-}
-
-void ElementHooks::SetInstancer(Element* element, ElementInstancer* instancer)
-{
-    ElementData& d = Data(*element);
-    if (instancer) instancer->AddReference();
-    if (d.instancer) d.instancer->RemoveReference();
-    d.instancer = instancer;
 }
 
 Element::Element(const String& tag) : ReferenceCountable(1), data(std::make_unique<ElementData>())
