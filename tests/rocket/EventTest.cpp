@@ -225,3 +225,41 @@ TEST_F(EventTest, TextInputIsUtf8AndJoinsSurrogatePairs)
     context->ProcessTextInput(word('\n'));
     EXPECT_EQ(text.typed, (std::vector<String>{"\xC3\xA9", "\xF0\x9F\x98\x80", "\n"}));
 }
+
+TEST_F(EventTest, MissingParameterYieldsTheDefault)
+{
+    ASSERT_NE(LoadBody("body { height: 100%; }", ""), nullptr);
+    struct Wheel : EventListener {
+        void ProcessEvent(Event& e) override
+        {
+            x = e.GetParameter("mouse_x", -1);
+            delta = e.GetParameter("wheel_delta", 0);
+            is_scroll = e == "mousescroll";
+        }
+        int x = 0, delta = 0;
+        bool is_scroll = false;
+    } wheel;
+    document->AddEventListener("mousescroll", &wheel);
+    context->ProcessMouseMove(5, 5, 0);
+    context->ProcessMouseWheel(1, 0);
+    EXPECT_TRUE(wheel.is_scroll);
+    EXPECT_EQ(wheel.delta, 1);
+    EXPECT_EQ(wheel.x, -1);  // a wheel event carries no position
+}
+
+TEST_F(EventTest, ShowTakesTheFocusOnlyWithTheFocusFlag)
+{
+    files.Add("a.rml", "<rml><body id='a'><div id='game'/></body></rml>");
+    files.Add("b.rml", "<rml><body id='b'/></rml>");
+    ElementDocument* a = context->LoadDocument("a.rml");
+    ElementDocument* b = context->LoadDocument("b.rml");
+    ASSERT_TRUE(a && b);
+    a->Show(ElementDocument::FOCUS);
+    EXPECT_EQ(ElementDocument::FOCUS, 2);
+    EXPECT_EQ(context->GetFocusElement(), a);
+    ASSERT_TRUE(a->GetElementById("game")->Focus());
+    b->Show(ElementDocument::NONE);
+    EXPECT_EQ(context->GetFocusElement(), a->GetElementById("game"));
+    a->RemoveReference();
+    b->RemoveReference();
+}
