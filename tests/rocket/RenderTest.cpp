@@ -165,3 +165,27 @@ TEST_F(RenderTest, IdleUpdateLaysOutNothingAndRedrawsTheSame)
     Frame();
     EXPECT_EQ(LayoutEngine::LayoutCount(), layouts + 1);
 }
+
+TEST_F(RenderTest, CompiledGeometryIsDrawnByHandleAndReleasedWhenItChanges)
+{
+    render.compile = true;
+    ASSERT_NE(LoadBody("div { width: 50px; height: 20px; background-color: #ff0000; } .on { background-color: #00ff00; }",
+                       "<div id='a'/>"),
+              nullptr);
+    Frame();
+    ASSERT_EQ(render.compiled.size(), 1u);
+    CompiledGeometryHandle first = render.compiled.begin()->first;
+    Frame();
+    EXPECT_TRUE(render.draws.empty());
+    EXPECT_EQ(render.compiled_draws, (std::vector<CompiledGeometryHandle>{first}));
+    EXPECT_EQ(render.compiled.begin()->second.vertices[0].colour, red);
+
+    Get("a")->SetClass("on", true);
+    Frame();
+    EXPECT_EQ(render.compiled_released, (std::vector<CompiledGeometryHandle>{first}));
+    ASSERT_EQ(render.compiled.size(), 1u);
+    EXPECT_EQ(render.compiled.begin()->second.vertices[0].colour, green);
+
+    context->UnloadDocument(document);
+    EXPECT_TRUE(render.compiled.empty());  // nothing compiled outlives its element
+}
