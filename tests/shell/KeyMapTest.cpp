@@ -12,6 +12,7 @@ struct KeyCase {
     SDL_Keycode key;
     int identifier;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << SDL_GetKeyName(c.key) << " -> " << c.identifier; }
 
 class KeyMap : public ::testing::TestWithParam<KeyCase> {
 protected:
@@ -77,6 +78,7 @@ struct ModifierCase {
     Uint16 sdl;
     int bits;
 };
+void PrintTo(const ModifierCase& c, std::ostream* os) { *os << "SDL " << c.sdl << " -> " << c.bits; }
 
 class ModifierBits : public ::testing::TestWithParam<ModifierCase> {};
 

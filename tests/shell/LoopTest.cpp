@@ -100,6 +100,7 @@ struct EndingCase {
     const char* name;
     SDL_Event event;
 };
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 
 class RunLoopEnds : public RunLoop, public ::testing::WithParamInterface<EndingCase> {};
 

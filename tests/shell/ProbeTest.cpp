@@ -55,6 +55,7 @@ struct KeyCase {
     int identifier;
     const char* text;  // the character code the GUI receives, or null
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeKeys : public Probe, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -17,6 +17,7 @@ struct LevelCase {
     int type;
     std::optional<spdlog::level::level_enum> level;
 };
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "type " << c.type; }
 
 class LogTypeTable : public ::testing::TestWithParam<LevelCase> {};
 

@@ -38,6 +38,7 @@ struct CutCase {
     std::size_t shown;
     bool lineFeed;
 };
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.length << " characters"; }
 
 class ShowErrorCut : public ShowError, public ::testing::WithParamInterface<CutCase> {};
 

@@ -101,6 +101,7 @@ struct RejectCase {
     std::size_t keep;  // bytes of the file given to the decoder; 0: all
     TgaImage::Result result;
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class TgaRejects : public ::testing::TestWithParam<RejectCase> {};
 

@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 #include "app/shell/ShellSystemInterface.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ struct ScissorCase {
     std::array<int, 4> region;  // x, y from the top, width, height
     std::array<int, 4> box;     // as OpenGL holds it, y from the bottom
 };
+void PrintTo(const ScissorCase& c, std::ostream* os)
+{
+    *os << c.region[0] << "," << c.region[1] << " " << c.region[2] << "x" << c.region[3];
+}
 
 class Scissor : public Window, public ::testing::WithParamInterface<ScissorCase> {};
 
@@ -164,6 +169,90 @@ TEST_F(Window, AResizeReachesTheViewportAndTheGuiContext)
     context->RemoveReference();
     Rocket::Core::Shutdown();
     Rocket::Core::SetSystemInterface(nullptr);
+}
+
+// The GUI library with its context "main", drawing through the render interface.
+class Gui : public Window {
+protected:
+    void SetUp() override
+    {
+        Window::SetUp();
+        Rocket::Core::SetRenderInterface(&render);
+        Rocket::Core::SetSystemInterface(&system);
+        Rocket::Core::Initialise();
+        context = Rocket::Core::CreateContext("main", {1024, 768});
+        ASSERT_NE(context, nullptr);
+    }
+    void TearDown() override
+    {
+        if (context)
+            context->RemoveReference();
+        Rocket::Core::Shutdown();
+        Rocket::Core::SetSystemInterface(nullptr);
+        Window::TearDown();
+    }
+    void drawFrame()
+    {
+        context->Update();
+        render.ClearFrame();
+        context->Render();
+    }
+
+    ShellSystemInterface system;
+    Rocket::Core::Context* context = nullptr;
+};
+
+TEST_F(Gui, DrawsADocumentWithItsTgaImageIntoTheBackBuffer)
+{
+    // 1 × 1, 24-bit: pure green.
+    const char* image = "tavlo-shell-green.tga";
+    const std::uint8_t tga[18 + 3] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 0, 255, 0};
+    FILE* file = std::fopen(image, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(tga, 1, sizeof tga, file);
+    std::fclose(file);
+
+    Rocket::Core::ElementDocument* document = context->LoadDocumentFromMemory(
+        "<rml><body style=\"width: 100%; height: 100%;\">"
+        "<div style=\"position: absolute; left: 100px; top: 50px; width: 200px; height: 100px; "
+        "background-color: #ff0000;\"></div>"
+        "<div style=\"position: absolute; left: 400px; top: 50px; width: 64px; height: 64px; "
+        "background-image: tavlo-shell-green.tga;\"></div>"
+        "</body></rml>");
+    ASSERT_NE(document, nullptr);
+    document->Show();
+    drawFrame();
+    std::remove(image);
+
+    EXPECT_EQ(backBufferPixel(200, 100), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(backBufferPixel(432, 82), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(backBufferPixel(350, 100), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+    document->RemoveReference();
+}
+
+TEST_F(Gui, LoadsTheFourGuiFontsAndWritesWithThem)
+{
+    LogCapture log;
+    Shell::LoadGuiFonts("data/gui/");
+    for (const LogCapture::Line& line : log.lines())
+        EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+    EXPECT_TRUE(Rocket::Core::FontDatabase::HasFamily("Linux Libertine O"));
+
+    Rocket::Core::ElementDocument* document = context->LoadDocumentFromMemory(
+        "<rml><body style=\"font-family: Linux Libertine O; font-size: 48px; color: #ffffff;\">"
+        "MMMM</body></rml>");
+    ASSERT_NE(document, nullptr);
+    document->Show();
+    drawFrame();
+
+    std::vector<std::uint8_t> pixels(200 * 60 * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 768 - 60, 200, 60, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int lit = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        lit += pixels[i] > 128;
+    EXPECT_GT(lit, 200) << "no text drawn in the top-left corner";
+    document->RemoveReference();
 }
 
 }  // namespace
