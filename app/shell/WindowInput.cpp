@@ -95,7 +95,11 @@ void BuildKeyTable()
          {SDLK_EXSEL, KI_EXSEL}});
 }
 
-void SetTarget(Rocket::Core::Context* context) { target = context; }
+void SetTarget(Rocket::Core::Context* context)
+{
+    target = context;
+    textFromSystemKey = false;
+}
 
 KeyIdentifier KeyIdentifierFor(SDL_Keycode key)
 {
@@ -219,8 +223,10 @@ void HandleMessage(const SDL_Event& event)
         return;
     }
     case SDL_TEXTINPUT: {
-        if (textFromSystemKey)
+        if (textFromSystemKey) {
+            textFromSystemKey = false;
             return;
+        }
         for (char16_t unit : Utf16FromUtf8(event.text.text))
             if (unit >= 32)
                 target->ProcessTextInput(static_cast<Rocket::Core::word>(unit));
