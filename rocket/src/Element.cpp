@@ -281,6 +281,12 @@ void Element::InsertBefore(Element* child, Element* adjacent)
 {
     assert(child && child != this && !Data(*child).parent && "a child must be detached before it is added");
     if (!child || child == this || Data(*child).parent) return;
+    // A context's root holds documents only; the context relies on that.
+    if (data->context && !data->is_document && !Data(*child).is_document) {
+        Log::Message(Log::LT_ERROR, "<%s> not added: only documents belong at the top of a context",
+                     Data(*child).tag.c_str());
+        return;
+    }
     child->AddReference();
     auto& children = data->children;
     auto at = std::find(children.begin(), children.end(), adjacent);
@@ -331,6 +337,10 @@ void Element::GetElementsByTagName(std::vector<Element*>& elements, const String
 
 void Element::SetInnerRML(const String& rml)
 {
+    if (data->context && !data->is_document) {
+        Log::Message(Log::LT_ERROR, "The top of a context holds documents only; its inner RML cannot be set");
+        return;
+    }
     // Plain text is the common case (labels): skip the parser when nothing needs it.
     bool plain = rml.find_first_of("<&") == std::string::npos;
     if (plain && !rml.empty() && data->children.size() == 1 && Data(*data->children[0]).is_text) {

@@ -69,8 +69,10 @@ void buildChildren(Element* parent, const pugi::xml_node& node, const String& wh
             }
             applyAttributes(element, child, source);
             parent->AppendChild(element);
+            // Our reference keeps the element alive while its children are built, even if
+            // a hook removed it again (or the parent refused it).
+            if (element->GetParentNode() == parent) buildChildren(element, child, where, source, depth + 1);
             element->RemoveReference();
-            buildChildren(element, child, where, source, depth + 1);
         }
     }
 }

@@ -237,3 +237,44 @@ TEST_F(DocumentTest, MarkupNestedTooDeepIsCutOffNotOverflowed)
     for (Element* e = document; e->GetNumChildren() > 0; e = e->GetChild(0)) ++depth;
     EXPECT_LE(depth, 201);
 }
+
+namespace {
+// Leaves its parent as soon as it is attached, before its own children are built.
+class Runaway : public Element {
+public:
+    using Element::Element;
+
+protected:
+    void OnChildAdd(Element* child) override
+    {
+        if (child == this && GetParentNode()) GetParentNode()->RemoveChild(this);
+    }
+};
+}  // namespace
+
+TEST_F(DocumentTest, ElementLeavingDuringParsingIsSafe)
+{
+    auto* instancer = new ElementInstancerGeneric<Runaway>();
+    Factory::RegisterElementInstancer("runaway", instancer);
+    instancer->RemoveReference();
+    ASSERT_NE(LoadBody("", "<div id='l'/>"), nullptr);
+    Get("l")->SetInnerRML("<runaway><span id='inner'/></runaway><span id='kept'/>");
+    EXPECT_EQ(Get("l")->GetNumChildren(), 1);
+    EXPECT_NE(document->GetElementById("kept"), nullptr);
+    EXPECT_EQ(document->GetElementById("inner"), nullptr);
+}
+
+TEST_F(DocumentTest, ContextTopAcceptsDocumentsOnly)
+{
+    ASSERT_NE(LoadBody("", "<div id='l'/>"), nullptr);
+    Element* root = document->GetParentNode();
+    ASSERT_EQ(root, context->GetRootElement());
+    root->SetInnerRML("<div/>");
+    auto* stray = new Element("div");
+    root->AppendChild(stray);
+    stray->RemoveReference();
+    EXPECT_EQ(context->GetNumDocuments(), 1);
+    EXPECT_EQ(context->GetDocument(0), document);
+    EXPECT_EQ(system.Count(Log::LT_ERROR), 2);
+    Frame();
+}
