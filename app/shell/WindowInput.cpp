@@ -77,7 +77,7 @@ void BuildKeyTable()
          {SDLK_RGUI, KI_RWIN},        {SDLK_APPLICATION, KI_APPS}, {SDLK_SLEEP, KI_SLEEP}});
     mapRange(SDLK_F1, SDLK_F12, KI_F1);
     mapRange(SDLK_F13, SDLK_F24, KI_F13);
-    // Left and right modifier keys give the plain key, as on the original platform.
+    // Left and right modifier keys both give the plain key: the GUI tells them apart nowhere.
     map({{SDLK_NUMLOCKCLEAR, KI_NUMLOCK}, {SDLK_SCROLLLOCK, KI_SCROLL}, {SDLK_LSHIFT, KI_SHIFT},
          {SDLK_RSHIFT, KI_SHIFT},         {SDLK_LCTRL, KI_CONTROL},     {SDLK_RCTRL, KI_CONTROL},
          {SDLK_LALT, KI_MENU},            {SDLK_RALT, KI_MENU}});

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyMap,
                                            KeyCase{SDLK_CALCULATOR, 161}, KeyCase{SDLK_UNKNOWN, 0},
                                            KeyCase{SDLK_KP_A, 0}, KeyCase{SDLK_BRIGHTNESSUP, 0}));
 
-TEST(KeyMapRange, NoKeyGivesTheIdentifiersTheOriginalNeverProduced)
+TEST(KeyMapRange, NoKeyGivesTheLeftRightOrUnusedIdentifiers)
 {
     WindowInput::Start();
     const int never[] = {61, 68, 75, 79, 104, 106, 139, 141, 143};
