@@ -49,16 +49,17 @@ void updateTree(Element* e)
     e->RemoveReference();
 }
 
-void styleAndLayout(ElementDocument* document, Context* context)
+// Returns whether the document was laid out again.
+bool styleAndLayout(ElementDocument* document, Context* context)
 {
     ElementData& d = Data(*document);
     RenderInterface* ri = context->GetRenderInterface();
     if (StyleResolver::Resolve(document, ri ? ri->GetPixelsPerInch() : 96.0f)) d.document_layout_dirty = true;
-    if (d.document_layout_dirty) {
-        d.document_layout_dirty = false;
-        Vector2i dims = context->GetDimensions();
-        LayoutEngine::LayoutDocument(document, {static_cast<float>(dims.x), static_cast<float>(dims.y)});
-    }
+    if (!d.document_layout_dirty) return false;
+    d.document_layout_dirty = false;
+    Vector2i dims = context->GetDimensions();
+    LayoutEngine::LayoutDocument(document, {static_cast<float>(dims.x), static_cast<float>(dims.y)});
+    return true;
 }
 
 }  // namespace
@@ -114,9 +115,16 @@ bool Context::Update()
     }
     updateTree(data->root);
     Debugger::DebuggerPlugin::Update(this);
+    bool moved = false;
     for (std::size_t i = 0; i < root.children.size(); ++i)
-        styleAndLayout(static_cast<ElementDocument*>(root.children[i]), this);
+        moved |= styleAndLayout(static_cast<ElementDocument*>(root.children[i]), this);
     if (data->debugger) styleAndLayout(data->debugger, this);
+    // Boxes that moved under a resting pointer change what it hovers.
+    if (moved && data->mouse.x >= 0) {
+        data->UpdateHover(0);
+        for (std::size_t i = 0; i < root.children.size(); ++i)
+            styleAndLayout(static_cast<ElementDocument*>(root.children[i]), this);
+    }
     if (data->resize_pending) {
         data->resize_pending = false;
         for (std::size_t i = 0; i < root.children.size(); ++i)
