@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -43,6 +44,28 @@ std::string run(const std::string& command)
         text += line + "\n";
     child.wait();
     return text;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Where a vertex of the 19 x 19 board lies in the 1024 x 768 window under the
+// starting camera (the grid runs from (211, 83) to (812, 684)).
+std::pair<int, int> pixelOfVertex(const std::string& vertex)
+{
+    const int letter = vertex[0];
+    const int col = letter - 'A' - (letter > 'I' ? 1 : 0);
+    const int row = std::stoi(vertex.substr(1)) - 1;
+    const double spacing = (812.0 - 211.0) / 18.0;
+    return {static_cast<int>(211 + col * spacing + 0.5), static_cast<int>(684 - row * spacing + 0.5)};
 }
 
 struct Pixel {
@@ -207,6 +230,28 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
     EXPECT_LT(centre.r + centre.g + centre.b, 400) << "no black stone at the centre: " << centre.r << ","
                                                    << centre.g << "," << centre.b;
     EXPECT_LT(centre.r + centre.g + centre.b + 150, wood.r + wood.g + wood.b);
+
+    // Two more moves on points still free, for a picture of a game under way.
+    int played = 1;
+    for (const char* vertex : {"Q16", "D16", "Q4", "D4", "R10"}) {
+        if (played == 3)
+            break;
+        if (tavlo.log().find(std::string("MOVE to W ") + vertex + ",") != std::string::npos)
+            continue;
+        const auto [x, y] = pixelOfVertex(vertex);
+        tavlo.click(x, y);
+        std::this_thread::sleep_for(300ms);
+        tavlo.click(x, y);
+        ASSERT_TRUE(tavlo.waitForLog(std::string("MOVE to B ") + vertex + ", valid = true")) << tavlo.log();
+        ++played;
+        const std::regex reply("MOVE to W [A-HJ-T][0-9]+, valid = true");
+        const auto replies = [&] {
+            const std::string log = tavlo.log();
+            return std::distance(std::sregex_iterator(log.begin(), log.end(), reply), std::sregex_iterator());
+        };
+        ASSERT_TRUE(waitUntil([&] { return replies() == played; })) << tavlo.log();
+    }
+    std::this_thread::sleep_for(1500ms);
     tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-first-moves.png");
 
     tavlo.key("Escape");
