@@ -256,7 +256,7 @@ void main()
     float ndl = max(dot(n, lightDir), 0.0);
     vec3 hv = normalize(lightDir - rd);
     vec3 col = albedo * (keyColour * ndl + vec3(0.25, 0.26, 0.3));
-    col += keyColour * (isStone ? 0.25 : 0.04) * pow(max(dot(n, hv), 0.0), 40.0);
+    col += keyColour * (isStone ? (white ? 0.25 : 0.07) : 0.04) * pow(max(dot(n, hv), 0.0), 40.0);
     col = t < 1e8 ? col : sky(rd);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }
