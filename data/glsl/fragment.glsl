@@ -190,13 +190,16 @@ float footprint(float t, vec3 rd, vec3 n)
 vec3 wood(vec3 q, vec3 early, vec3 late, float rings, float pix)
 {
     float r = length(q.xy);
-    float g = r * rings + 0.7 * vnoise(vec2(q.z * 2.1, r * 7.0)) + 0.22 * vnoise(vec2(q.z * 9.0, r * 37.0));
+    float slow = vnoise(vec2(q.z * 2.1, r * 7.0));
+    float quick = vnoise(vec2(q.z * 9.0, r * 37.0));
+    float g = r * rings + 0.7 * slow + 0.22 * quick;
     float ring = fract(g);
-    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring));
+    // Rings differ in darkness from year to year.
+    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring)) * mix(0.3, 1.15, quick);
     float fade = clamp(1.6 - pix * rings * 2.2, 0.0, 1.0);
     float fibreFreq = 170.0;
     float fibre = vnoise(vec2(r * fibreFreq, q.z * 5.0)) * clamp(1.3 - pix * fibreFreq * 0.8, 0.0, 1.0);
-    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre);
+    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre + 0.12 * slow);
     return c * (0.93 + 0.14 * fibre);
 }
 
@@ -330,7 +333,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float s1 = (lift + h - ro.y) / rd.y;
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), hit.t);
-    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.3, tz > ta);
+    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     int boardCount = block.z * block.w;
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
     float bestT = hit.t;
@@ -378,7 +381,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     float vis = 1.0;
     float ao = 1.0;
     float ts = max(lift + h - p.y, 0.0) / lightDir.y;
-    ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.45, any);
+    ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.25, any);
     vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
     vec3 ls = normalize(lightDir * sc);
     float columns = float(max(block.z, 1));
@@ -395,7 +398,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
         float occluder = s.z > 4.5 && idx != self ? 1.0 : 0.0;
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
-        float near = 1.0 - smoothstep(0.85 * r1, 1.5 * r1, length(p.xz - c.xz));
+        float near = 1.0 - smoothstep(0.85 * r1, 1.35 * r1, length(p.xz - c.xz));
         ao *= 1.0 - 0.7 * near * low * occluder;
     }
     return vec2(vis, ao);
@@ -490,7 +493,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 // Exposure, contrast around mid grey, gamma once and last.
 vec3 finish(vec3 col, float fade)
 {
-    col = 1.0 - exp(-col * 1.15);
+    col = col * (1.0 + col * 0.08) / (1.0 + col) * 1.1;
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;
