@@ -143,9 +143,11 @@ bool Board::parseShowboard(const std::vector<std::string>& lines)
         ++countsRead;
     }
 
-    for (int col = 0; col < n; ++col)
-        for (int row = 0; row < n; ++row)
-            cells[cellIndex(col, row)].stone = stones[col][row];
+    // Cells off the reported board hold no stone either: a stone left there by
+    // an earlier, larger board would make an empty position look occupied.
+    for (int col = 0; col < maxSize; ++col)
+        for (int row = 0; row < maxSize; ++row)
+            cells[cellIndex(col, row)].stone = col < n && row < n ? stones[col][row] : Colour::Empty;
     size = n;
     capturedBlack = counts[0];
     capturedWhite = counts[1];

@@ -14,10 +14,14 @@ bash scripts/build.sh build
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
-sanitized() { # dir sanitizers
-  cmake -S . -B "$1" -G Ninja -DTAVLO_SANITIZE="$2" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$1" -j "$jobs" --target game_tests gtp_tests fake_gtp_engine
-  ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 900 -L 'game|gtp'
+sanitized() { # dir sanitizers labels targets...
+  local dir=$1 sanitizers=$2 labels=$3
+  shift 3
+  cmake -S . -B "$dir" -G Ninja -DTAVLO_SANITIZE="$sanitizers" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$dir" -j "$jobs" --target "$@"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -L "$labels"
 }
-sanitized build-asan address,undefined
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" sanitized build-tsan thread
+engine_tests=(game_tests gtp_tests fake_gtp_engine)
+sanitized build-asan address,undefined 'game|gtp' "${engine_tests[@]}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  sanitized build-tsan thread 'game|gtp|threads' "${engine_tests[@]}" sound_device_tests

@@ -162,6 +162,17 @@ TEST(Board, ParsesGnuGoShowboardOn9x9)
     EXPECT_EQ(board.capturedBlack + board.capturedWhite, 0);
 }
 
+// A referee's board that held a 19x19 game and now reports an empty 9x9 one is empty.
+TEST(Board, ASmallerBoardLeavesNoStonesBeyondIt)
+{
+    Board board(19);
+    ASSERT_TRUE(board.parseShowboard(repliesTo(readTranscript("game/fixtures/showboard_19x19.txt"), "showboard")[1]));
+    ASSERT_EQ(board.cell(18, 0).stone, Colour::Black); // T1
+    ASSERT_TRUE(board.parseShowboard(repliesTo(readTranscript("game/fixtures/showboard_9x9.txt"), "showboard")[0]));
+    EXPECT_EQ(board.size, 9);
+    EXPECT_TRUE(board.isEmpty());
+}
+
 TEST(Board, ParsesGnuGoShowboardOn13x13And19x19)
 {
     struct Case {

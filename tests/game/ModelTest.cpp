@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "BoardTranscript.h"
@@ -232,7 +235,7 @@ TEST(Model, ScoreFromTerritoryMarksCapturesAndKomi)
 TEST(Model, ScoreAgreesWithGnuGoFinalScore)
 {
     for (const char* file : {"game/fixtures/final_game_9x9.txt", "game/fixtures/final_seki_9x9.txt",
-                             "game/fixtures/final_game_13x13.txt"}) {
+                             "game/fixtures/final_game_13x13.txt", "game/fixtures/final_seki_eyes_9x9.txt"}) {
         auto exchanges = readTranscript(file);
         auto boards = repliesTo(exchanges, "showboard");
         auto dead = repliesTo(exchanges, "final_status_list dead");
@@ -309,4 +312,40 @@ TEST(Model, MoveFactoriesUseTheColourToMove)
     EXPECT_TRUE(model.isOnBoard(Position{12, 12, 0, 0}));
     EXPECT_FALSE(model.isOnBoard(Position{13, 0, 0, 0}));
     EXPECT_FALSE(model.isOnBoard(Position{0, -1, 0, 0}));
+}
+
+// The game thread records moves and boards while the UI thread copies what it
+// draws under the model lock (run under ThreadSanitizer to see races).
+TEST(Model, GameThreadWritesWhileTheUiThreadReads)
+{
+    TavloModel model(nullptr, 9, 0, 0.0f);
+    constexpr int moves = 200;
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        Board referee = refereeBoard(9);
+        for (int i = 0; i < moves; ++i) {
+            model.onMove(moveOf(MoveType::Play, Colour::Black, i % 9, (i / 9) % 9));
+            referee.cell(i % 9, (i / 9) % 9).stone = i % 2 ? Colour::White : Colour::Black;
+            referee.capturedBlack = i / 50;
+            model.onBoardChanged(referee);
+        }
+        done = true;
+    });
+    Board view(19);
+    std::uint32_t seenVersion = 0;
+    int frames = 0;
+    while (!done || frames == 0) {
+        std::lock_guard guard(model.modelLock);
+        if (model.board.version != seenVersion) {
+            view.updateFrom(model.board);
+            seenVersion = model.board.version;
+        }
+        GameState shown = model.record;
+        EXPECT_EQ(shown.capturedBlack, model.board.capturedBlack);
+        ++frames;
+    }
+    game.join();
+    EXPECT_EQ(model.history.size(), static_cast<std::size_t>(moves));
+    EXPECT_EQ(model.board.moveCounter, moves + 1);
+    EXPECT_EQ(model.droppedBlack, (moves - 1) / 50);
 }

@@ -1,0 +1,115 @@
+#include "app/HudLabels.h"
+
+namespace {
+
+constexpr int textLimit = 128;
+
+// A name from the engines folder is text, not markup.
+Rocket::Core::String escaped(const std::string& text)
+{
+    Rocket::Core::String out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Rocket::Core::String HudLabels::messageText(const GameState& state)
+{
+    switch (state.message) {
+    case GameMessage::WhitePasses: return "White passes";
+    case GameMessage::BlackPasses: return "Black passes";
+    case GameMessage::WhiteWinsByResignation: return "White wins by resignation.";
+    case GameMessage::BlackWinsByResignation: return "Black wins by resignation.";
+    case GameMessage::WhiteWinsByScore:
+        return Rocket::Core::String(textLimit, "White wins by %.1f", static_cast<double>(state.breakdown.score));
+    case GameMessage::BlackWinsByScore:
+        return Rocket::Core::String(textLimit, "Black wins by %.1f", -static_cast<double>(state.breakdown.score));
+    default: return "";
+    }
+}
+
+bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
+                       const std::vector<std::unique_ptr<Player>>& players)
+{
+    bool redraw = false;
+    auto find = [&](const char* id) { return document ? document->GetElementById(id) : nullptr; };
+    auto write = [&](const char* id, const Rocket::Core::String& text) {
+        Rocket::Core::Element* label = find(id);
+        if (label != nullptr)
+            label->SetInnerRML(text);
+        return label != nullptr;
+    };
+
+    const char* nameLabels[2] = {"lblBlack", "lblWhite"};
+    for (int side = 0; side < 2; ++side) {
+        if (state.playerIndex[side] == shown.playerIndex[side])
+            continue;
+        const int index = state.playerIndex[side];
+        if (index >= 0 && index < static_cast<int>(players.size()))
+            write(nameLabels[side], escaped(players[index]->getName()));
+        shown.playerIndex[side] = index;
+    }
+
+    const char* caption = state.overReason != GameOverReason::None ? "New" : running ? "Pass" : "Play";
+    if (shown.passCaption != caption && write("cmdPass", caption)) {
+        shown.passCaption = caption;
+        redraw = true;
+    }
+
+    if (state.colourToMove != shown.colourToMove) {
+        const bool blackToMove = state.colourToMove == Colour::Black;
+        if (Rocket::Core::Element* black = find("lblBlack")) {
+            black->SetClass("active", blackToMove);
+            shown.colourToMove = state.colourToMove;
+            redraw = true;
+        }
+        if (Rocket::Core::Element* white = find("lblWhite")) {
+            white->SetClass("active", !blackToMove);
+            shown.colourToMove = state.colourToMove;
+            redraw = true;
+        }
+    }
+
+    if (state.capturedBlack != shown.capturedBlack || state.capturedWhite != shown.capturedWhite ||
+        state.breakdown.reason != shown.breakdown.reason) {
+        redraw |= write("cntWhite", Rocket::Core::String(textLimit, "White: %d", state.capturedBlack));
+        redraw |= write("cntBlack", Rocket::Core::String(textLimit, "Black: %d", state.capturedWhite));
+        shown.capturedBlack = state.capturedBlack;
+        shown.capturedWhite = state.capturedWhite;
+        shown.breakdown.reason = state.breakdown.reason;
+    }
+
+    if (state.handicap != shown.handicap &&
+        write("lblHandicap", Rocket::Core::String(textLimit, "Handicap: %d", state.handicap))) {
+        shown.handicap = state.handicap;
+        redraw = true;
+    }
+
+    if (!(state.komi == shown.komi) &&
+        write("lblKomi", Rocket::Core::String(textLimit, "Komi: %.1f", static_cast<double>(state.komi)))) {
+        shown.komi = state.komi;
+        redraw = true;
+    }
+
+    if (state.message != shown.message) {
+        shown.message = state.message;
+        if (state.message == GameMessage::WhiteWinsByScore || state.message == GameMessage::BlackWinsByScore) {
+            const ScoreBreakdown& score = state.breakdown;
+            write("cntWhite", Rocket::Core::String(textLimit, "White: %d + %d + %d", score.capturedBlack,
+                                                   score.deadBlack, score.whiteTerritory));
+            write("cntBlack", Rocket::Core::String(textLimit, "Black: %d + %d + %d", score.capturedWhite,
+                                                   score.deadWhite, score.blackTerritory));
+        }
+        write("lblMessage", messageText(state));
+        redraw = true;
+    }
+    return redraw;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <Rocket/Core.h>
+
+#include "game/GameState.h"
+#include "game/Player.h"
+
+// The HUD labels of the document "game_window", kept in line with the game
+// record. shown is what the labels last showed; a label is rewritten only
+// when its value changed, and a missing label is skipped.
+class HudLabels {
+public:
+    // Returns whether a rewrite asks for a redraw (every rewrite but a
+    // player name's does). UI thread; no lock may be held.
+    static bool update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
+                       const std::vector<std::unique_ptr<Player>>& players);
+
+    // The text of a message code; empty for codes without one.
+    static Rocket::Core::String messageText(const GameState& state);
+};

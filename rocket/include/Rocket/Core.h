@@ -1,0 +1,30 @@
+#pragma once
+
+// The whole core interface.
+#include <Rocket/Core/Box.h>
+#include <Rocket/Core/Colour.h>
+#include <Rocket/Core/ComputedValues.h>
+#include <Rocket/Core/Context.h>
+#include <Rocket/Core/Core.h>
+#include <Rocket/Core/Element.h>
+#include <Rocket/Core/ElementDocument.h>
+#include <Rocket/Core/ElementInstancer.h>
+#include <Rocket/Core/ElementInstancerGeneric.h>
+#include <Rocket/Core/Event.h>
+#include <Rocket/Core/EventListener.h>
+#include <Rocket/Core/EventListenerInstancer.h>
+#include <Rocket/Core/Factory.h>
+#include <Rocket/Core/FileInterface.h>
+#include <Rocket/Core/FontDatabase.h>
+#include <Rocket/Core/Input.h>
+#include <Rocket/Core/Log.h>
+#include <Rocket/Core/ReferenceCountable.h>
+#include <Rocket/Core/RenderInterface.h>
+#include <Rocket/Core/String.h>
+#include <Rocket/Core/StringUtilities.h>
+#include <Rocket/Core/StyleSheet.h>
+#include <Rocket/Core/SystemInterface.h>
+#include <Rocket/Core/Types.h>
+#include <Rocket/Core/Variant.h>
+#include <Rocket/Core/Vector2.h>
+#include <Rocket/Core/Vertex.h>

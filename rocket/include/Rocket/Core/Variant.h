@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdlib>
+#include <map>
+#include <type_traits>
+#include <variant>
+
+#include <Rocket/Core/String.h>
+
+namespace Rocket::Core {
+
+// A small tagged value for event parameters and attributes: int, float or text.
+class Variant {
+public:
+    Variant() = default;
+    Variant(int v) : value(v) {}
+    Variant(float v) : value(v) {}
+    Variant(const String& v) : value(v) {}
+    Variant(const char* v) : value(String(v)) {}
+
+    bool IsEmpty() const { return value.index() == 0; }
+
+    // The value converted to T, or default_value when it is empty or not convertible.
+    template <typename T>
+    T Get(const T& default_value) const
+    {
+        if (const int* i = std::get_if<int>(&value)) {
+            if constexpr (std::is_arithmetic_v<T>) return static_cast<T>(*i);
+            else if constexpr (std::is_convertible_v<String, T>) return T(String(std::to_string(*i)));
+        } else if (const float* f = std::get_if<float>(&value)) {
+            if constexpr (std::is_arithmetic_v<T>) return static_cast<T>(*f);
+            else if constexpr (std::is_convertible_v<String, T>) return T(String(std::to_string(*f)));
+        } else if (const String* s = std::get_if<String>(&value)) {
+            if constexpr (std::is_convertible_v<String, T>) {
+                return T(*s);
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                char* end = nullptr;
+                double d = std::strtod(s->c_str(), &end);
+                if (end != s->c_str()) return static_cast<T>(d);
+            }
+        }
+        return default_value;
+    }
+
+    bool operator==(const Variant& o) const { return value == o.value; }
+
+private:
+    std::variant<std::monostate, int, float, String> value;
+};
+
+using Dictionary = std::map<String, Variant>;
+using XMLAttributes = Dictionary;
+
+}  // namespace Rocket::Core

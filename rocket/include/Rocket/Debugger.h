@@ -1,0 +1,3 @@
+#pragma once
+
+#include <Rocket/Debugger/Debugger.h>

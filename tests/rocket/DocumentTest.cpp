@@ -1,0 +1,1 @@
+#include "RocketFixture.h"
