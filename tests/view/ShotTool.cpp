@@ -56,5 +56,11 @@ int main(int argc, char** argv)
     rig.view->wheelZoom(-1.0f);
     rig.frame();
     rig.savePng(dir + "/tilted_" + std::to_string(size) + ".png");
+    // A moment of the start animation.
+    rig.view->resetCamera();
+    rig.now += 0.25f;
+    rig.view->setDirty(DirtyRedraw);
+    rig.view->draw(rig.gl.width, rig.gl.height);
+    rig.savePng(dir + "/start_" + std::to_string(size) + ".png");
     return 0;
 }
