@@ -297,17 +297,23 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     }
 
     // Bowls: outer wall, flat rim, or the hollow seen through the opening.
+    // A loop body runs at least once for every pixel, so the loop walks only
+    // the bowls whose bounding sphere the ray meets: one pass for most pixels.
+    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
+    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
+    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < hit.t;
+    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < hit.t;
     int hollowBowl = -1;
-    for (int k = 0; k < 2; ++k) {
+    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
+        int k = meets0 && pass == 0 ? 0 : 1;
         vec3 bc = cc[k];
-        vec2 outer = iSphere(ro - bc, rd, bowlRadius2 * bowlRadius2);
+        vec2 outer = k == 0 ? outer0 : outer1;
         vec3 p = ro + outer.x * rd;
         float tr = (rimY - ro.y) / rd.y;
         vec3 q = ro + tr * rd;
         float rq = length(q.xz - bc.xz);
-        bool meets = outer.x < outer.y && outer.y > 0.0;
-        bool wall = meets && p.y <= rimY && outer.x > 0.0;
-        bool throughTop = meets && !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
+        bool wall = p.y <= rimY && outer.x > 0.0;
+        bool throughTop = !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
         bool rim = throughTop && rq > bowlRadius;
         bool hollow = throughTop && rq <= bowlRadius;
         vec3 floorCentre = vec3(bc.x, rimY, bc.z);
@@ -324,36 +330,43 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
 
     // Stone candidates: the board points near the ray's passage through the
     // stone layer, then the stones of the bowl whose hollow the ray enters.
-    // One loop tests their bounding ellipsoids; only the nearest gets the
-    // exact test.
+    // The loops test only bounding ellipsoids; the nearest gets the exact test.
     float s0 = (lift - ro.y) / rd.y;
     float s1 = (lift + h - ro.y) / rd.y;
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), hit.t);
     ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
-    int boardCount = block.z * block.w;
-    int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
     float bestT = hit.t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
     float bestAngle = 0.0;
     int bestIndex = -1;
     float columns = float(max(block.z, 1));
-    for (int n = 0; n < boardCount + bowlCount; ++n) {
-        bool onBoard = n < boardCount;
+    for (int n = 0; n < block.z * block.w; ++n) {
         float row = floor((float(n) + 0.5) / columns);
         int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
-        vec4 s = stones[onBoard ? idx : 0];
-        int m = clamp(n - boardCount, 0, 31) + max(hollowBowl, 0) * 32;
-        vec3 c = onBoard ? vec3(s.x * ww, lift + 0.5 * h, s.y * ww) : ddc[m];
-        float kind = onBoard ? s.z : (hollowBowl == 0 ? 5.0 : 6.0);
+        vec4 s = stones[idx];
+        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float t = iStoneBound(ro - c, rd);
-        if (kind > 4.5 && t > 0.0 && t < bestT) {
+        if (s.z > 4.5 && t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
-            bestKind = kind;
-            bestAngle = onBoard ? s.w : float(m) * 2.4;
-            bestIndex = onBoard ? idx : -1;
+            bestKind = s.z;
+            bestAngle = s.w;
+            bestIndex = idx;
+        }
+    }
+    int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
+    for (int n = 0; n < bowlCount; ++n) {
+        int m = n + hollowBowl * 32;
+        vec3 c = ddc[m];
+        float t = iStoneBound(ro - c, rd);
+        if (t > 0.0 && t < bestT) {
+            bestT = t;
+            bestCentre = c;
+            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
+            bestAngle = float(m) * 2.4;
+            bestIndex = -1;
         }
     }
     vec3 nor;
