@@ -106,6 +106,32 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0.5f, 0}, false}),
     [](const testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
+// Steps that have nothing to scale by leave the camera where it was.
+TEST(CameraGuards, DragsBeforeTheFirstDrawAndAlongTheBoardKeepTheTarget)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok());
+    TavloView& v = *rig.view; // not drawn yet: no sizes
+    v.beginPan(0, 0);
+    v.drag(300, 200);
+    v.endPan();
+    v.beginZoom(0, 0);
+    v.drag(300, 200);
+    v.endZoom();
+    v.beginRotate(512, 100);
+    v.drag(512, 300);
+    v.endRotate();
+    expectVec({v.cameraTranslation[0], v.cameraTranslation[1], v.cameraTranslation[2]}, 0, 0.5f, 0, 0);
+    rig.frame();
+    v.trackball.orientation = Quaternion::identity(); // the view axis along the board
+    v.wheelZoom(1.0f);
+    v.beginPan(0, 0);
+    v.drag(300, 200);
+    v.endPan();
+    for (float c : v.cameraTranslation)
+        EXPECT_TRUE(std::isfinite(c));
+}
+
 TEST_F(Camera, DragRecordsThePointer)
 {
     rig.view->drag(10, 20);
