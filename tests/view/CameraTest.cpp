@@ -47,12 +47,14 @@ TEST_F(Camera, InitialPlacementLooksStraightDown)
     EXPECT_EQ(rig.view->drawHeight, 768);
 }
 
-// A camera operation on a fresh view and the target it leaves.
+// A camera operation on a fresh view, the target it leaves and where the
+// screen's horizontal then points in the world (column 0 of the rotation).
 struct Operation {
     const char* name;
     void (*apply)(TavloView&);
     glm::vec3 target;
     bool redraw;
+    glm::vec3 screenX = {1, 0, 0};
 };
 
 class CameraOperation : public testing::TestWithParam<Operation> {};
@@ -68,6 +70,7 @@ TEST_P(CameraOperation, MovesTheTarget)
     const float* t = rig.view->cameraTranslation;
     expectVec({t[0], t[1], t[2]}, op.target.x, op.target.y, op.target.z);
     EXPECT_EQ((rig.view->dirtyBits & DirtyRedraw) != 0, op.redraw);
+    expectVec(glm::vec3(rig.view->trackball.rotationMatrix()[0]), op.screenX.x, op.screenX.y, op.screenX.z);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,6 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
                       v.drag(100, 768);
                   },
                   {0, 6.5f, 0}, true},
+        Operation{"TurnAQuarterFromAbove",
+                  [](TavloView& v) {
+                      v.beginRotate(900, 400);
+                      v.drag(900 + 1024 * static_cast<float>(M_PI) / 6.0f, 400);
+                      v.endRotate();
+                  },
+                  {0, 0.5f, 0}, true, {0, 0, -1}},
+        Operation{"TurnUnderWay",
+                  [](TavloView& v) {
+                      v.beginRotate(900, 400);
+                      v.drag(900 - 1024 * static_cast<float>(M_PI) / 6.0f, 400);
+                  },
+                  {0, 0.5f, 0}, true, {0, 0, 1}},
         Operation{"DragWithoutButton", [](TavloView& v) { v.drag(10, 20); }, {0, 0.5f, 0}, false},
         Operation{"EndsWithoutBegin",
                   [](TavloView& v) {
