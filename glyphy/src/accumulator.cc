@@ -20,6 +20,7 @@ namespace {
 constexpr int kFitSamples = 24;
 constexpr int kMeasureSamples = 96;
 constexpr int kBisections = 14;
+constexpr double kMinStep = 1.0 / 1024;
 constexpr int kGoldenSteps = 24;
 // Arcs stay below a half circle (|d| < 1), with room for quantisation.
 constexpr double kMaxBulge = 0.95;
@@ -141,37 +142,34 @@ struct glyphy_arc_accumulator_t {
     ensure_open();
     double t0 = 0;
     while (t0 < 1 && success) {
+      // No piece is shorter than kMinStep in t (unless it ends the curve), so
+      // a curve makes at most 1 / kMinStep arcs even when nothing fits (a
+      // zero tolerance); such pieces report their error like any other.
+      const double t_min = std::min(1.0, t0 + kMinStep);
       double err;
       double t1 = 1;
       Arc arc = fit_piece(c, t0, 1, &err);
-      if (err > tolerance) {
+      if (!(err <= tolerance)) {
         double lo = t0, hi = 1;
-        Arc lo_arc{};
-        bool have = false;
         for (int i = 0; i < kBisections; ++i) {
           double m = (lo + hi) / 2;
           double e;
-          Arc a = fit_piece(c, t0, m, &e);
-          if (e <= tolerance) lo = m, lo_arc = a, have = true;
+          fit_piece(c, t0, m, &e);
+          if (e <= tolerance) lo = m;
           else hi = m;
         }
-        if (have) {
-          t1 = lo, arc = lo_arc;
-        } else {
-          // Even a tiny piece strays (a cusp): take the smallest and report it.
-          t1 = hi;
-          arc = fit_piece(c, t0, t1, &err);
-        }
+        t1 = std::max(lo, t_min);
+        arc = fit_piece(c, t0, t1, &err);
       }
-      if (t1 >= 1) arc.b = c.p[c.degree];  // end exactly on the curve's end point
       double measured = piece_error(c, t0, t1, arc, kMeasureSamples);
       // The sparse fit can miss a narrow excursion: shorten until the dense
-      // measure agrees, as long as the piece stays worth an arc.
-      while (measured > tolerance && t1 - t0 > 1e-4) {
+      // measure agrees.
+      while (!(measured <= tolerance) && t1 * 0.75 + t0 * 0.25 >= t_min && t1 > t_min) {
         t1 = t0 + (t1 - t0) * 0.75;
         arc = fit_piece(c, t0, t1, &err);
         measured = piece_error(c, t0, t1, arc, kMeasureSamples);
       }
+      if (t1 >= 1) arc.b = c.p[c.degree];  // end exactly on the curve's end point
       max_error = std::max(max_error, measured);
       if (arc.b.x != current.x || arc.b.y != current.y) emit(arc.b, arc.d);
       t0 = t1;

@@ -38,9 +38,11 @@ constexpr unsigned kMaxBlobTexels = 65536;
 constexpr unsigned kCoordMax = 2047;
 constexpr unsigned kBulgeZero = 511;
 constexpr unsigned kChainStart = 1023;
+constexpr double kMaxBulge = 0.99;
 
 struct QArc {
   Arc arc;          // in cell units, after quantisation
+  Vec lo, hi;       // its bounding box
   uint32_t a, b;    // endpoint texels without their D (D added when written)
   unsigned d_code;  // D of the arc
   bool continues;   // starts where the previous arc ends, same contour
@@ -93,9 +95,12 @@ Grid make_grid(const glyphy_extents_t &box, unsigned n) {
   return g;
 }
 
+// The arcs in cell units on the quantised endpoints.  A contour that does not
+// end where it started (also after quantisation) is closed by a line, so
+// that windings stay well defined.
 std::vector<QArc> quantise(const glyphy_arc_endpoint_t *e, unsigned n, const Grid &g) {
   std::vector<QArc> arcs;
-  unsigned qx = 0, qy = 0;
+  unsigned qx = 0, qy = 0, sx = 0, sy = 0;
   bool have = false, prev_kept = false;
   auto q = [](double v, unsigned cells, double cell) {
     double t = v / (cells * cell) * kCoordMax;
@@ -104,24 +109,36 @@ std::vector<QArc> quantise(const glyphy_arc_endpoint_t *e, unsigned n, const Gri
   auto pos = [&](unsigned x, unsigned y) {
     return Vec{double(x) / kCoordMax * g.w, double(y) / kCoordMax * g.h};
   };
-  for (unsigned i = 0; i < n; ++i) {
-    unsigned x = q(e[i].p.x - g.origin.x, g.w, g.cell);
-    unsigned y = q(e[i].p.y - g.origin.y, g.h, g.cell);
-    if (e[i].d == GLYPHY_INFINITY || !have) {
-      qx = x, qy = y, have = true, prev_kept = false;
-      continue;
-    }
-    if (x == qx && y == qy) continue;  // vanished under quantisation
+  auto add = [&](unsigned x, unsigned y, unsigned d_code) {
+    if (x == qx && y == qy) return;  // vanished under quantisation
     QArc a;
-    a.d_code = code_of(e[i].d);
-    a.arc = {pos(qx, qy), pos(x, y), bulge_of(a.d_code)};
+    a.d_code = d_code;
+    a.arc = {pos(qx, qy), pos(x, y), bulge_of(d_code)};
+    a.lo = {std::min(a.arc.a.x, a.arc.b.x), std::min(a.arc.a.y, a.arc.b.y)};
+    a.hi = {std::max(a.arc.a.x, a.arc.b.x), std::max(a.arc.a.y, a.arc.b.y)};
+    Vec ext[4];
+    for (int k = 0, m = arc_axis_extremes(a.arc, ext); k < m; ++k) {
+      a.lo = {std::min(a.lo.x, ext[k].x), std::min(a.lo.y, ext[k].y)};
+      a.hi = {std::max(a.hi.x, ext[k].x), std::max(a.hi.y, ext[k].y)};
+    }
     a.a = pack_point(qx, qy);
     a.b = pack_point(x, y);
     a.continues = prev_kept;
     arcs.push_back(a);
     prev_kept = true;
     qx = x, qy = y;
+  };
+  for (unsigned i = 0; i < n; ++i) {
+    unsigned x = q(e[i].p.x - g.origin.x, g.w, g.cell);
+    unsigned y = q(e[i].p.y - g.origin.y, g.h, g.cell);
+    if (e[i].d == GLYPHY_INFINITY || !have) {
+      if (have) add(sx, sy, kBulgeZero);
+      qx = sx = x, qy = sy = y, have = true, prev_kept = false;
+      continue;
+    }
+    add(x, y, code_of(e[i].d));
   }
+  if (have) add(sx, sy, kBulgeZero);
   return arcs;
 }
 
@@ -130,7 +147,8 @@ Encoding encode(const std::vector<QArc> &arcs, const Grid &g, double faraway) {
   const unsigned cells = g.w * g.h;
   out.texels.assign(cells, 0);
   const double far_cells = faraway / g.cell;
-  const uint32_t far_code = uint32_t(std::clamp(far_cells * 256, 0.0, 65535.0));
+  // Rounded up: a far cell is at least faraway from the outline.
+  const uint32_t far_code = uint32_t(std::clamp(std::ceil(far_cells * 256), 0.0, 65535.0));
   const double half_diagonal = std::sqrt(0.5);
   std::map<std::vector<uint32_t>, uint32_t> lists;
   std::vector<uint32_t> list;
@@ -140,16 +158,25 @@ Encoding encode(const std::vector<QArc> &arcs, const Grid &g, double faraway) {
   for (unsigned j = 0; j < g.h; ++j) {
     for (unsigned i = 0; i < g.w; ++i) {
       Vec lo{double(i), double(j)}, hi{i + 1.0, j + 1.0}, c{i + 0.5, j + 0.5};
+      // Bounding boxes give lower bounds that spare most exact distances.
       double nearest = GLYPHY_INFINITY;
-      for (size_t k = 0; k < arcs.size(); ++k) {
-        nearest = std::min(nearest, arc_distance(arcs[k].arc, c));
-        rect_dist[k] = arc_rect_distance(arcs[k].arc, lo, hi);
-      }
+      for (const QArc &a : arcs)
+        if (rect_point_distance(a.lo, a.hi, c) < nearest)
+          nearest = std::min(nearest, arc_distance(a.arc, c));
       // A point of the cell is within half a diagonal of the centre, so its
       // nearest arc is within nearest + half_diagonal of the cell.
       double limit = std::min(nearest + half_diagonal, far_cells);
+      for (size_t k = 0; k < arcs.size(); ++k) {
+        const QArc &a = arcs[k];
+        double gap_x = std::max({a.lo.x - hi.x, 0.0, lo.x - a.hi.x});
+        double gap_y = std::max({a.lo.y - hi.y, 0.0, lo.y - a.hi.y});
+        rect_dist[k] = std::hypot(gap_x, gap_y) > limit ? GLYPHY_INFINITY
+                                                        : arc_rect_distance(a.arc, lo, hi);
+      }
       int winding = 0;
-      for (const QArc &a : arcs) winding += arc_crossings(a.arc, {-1.0, c.y}, c);
+      for (const QArc &a : arcs)
+        if (a.lo.y <= c.y && c.y <= a.hi.y && a.lo.x <= c.x)
+          winding += arc_crossings(a.arc, {-1.0, c.y}, c);
       winding = std::clamp(winding, -128, 127);
 
       list.clear();
@@ -204,28 +231,46 @@ glyphy_bool_t glyphy_arc_list_encode_blob(const glyphy_arc_endpoint_t *endpoints
   if (num_endpoints > 0 && !endpoints) return GLYPHY_FALSE;
   if (!(faraway > 0)) return GLYPHY_FALSE;
 
-  glyphy_extents_t box;
-  glyphy_extents_clear(&box);
+  // Arcs of half a circle or more are halved (bulge tan(sweep / 8)): the
+  // geometry here and in the shader takes sweeps below pi.
+  std::vector<glyphy_arc_endpoint_t> input;
+  input.reserve(num_endpoints);
   for (unsigned i = 0; i < num_endpoints; ++i) {
-    if (!std::isfinite(endpoints[i].p.x) || !std::isfinite(endpoints[i].p.y) ||
-        std::isnan(endpoints[i].d))
+    const glyphy_arc_endpoint_t &e = endpoints[i];
+    if (!std::isfinite(e.p.x) || !std::isfinite(e.p.y) || std::isnan(e.d) ||
+        e.d == -GLYPHY_INFINITY)
       return GLYPHY_FALSE;
-    if (endpoints[i].d == GLYPHY_INFINITY || i == 0) {
-      glyphy_extents_add(&box, &endpoints[i].p);
+    if (e.d != GLYPHY_INFINITY && !input.empty() && std::fabs(e.d) >= kMaxBulge) {
+      Arc arc{{input.back().p.x, input.back().p.y}, {e.p.x, e.p.y}, e.d};
+      Vec m = arc.midpoint();
+      double half = e.d / (1 + std::sqrt(1 + e.d * e.d));
+      input.push_back({{m.x, m.y}, half});
+      input.push_back({e.p, half});
     } else {
-      const auto &a = endpoints[i - 1].p, &b = endpoints[i].p;
-      add_arc_bounds(box, {{a.x, a.y}, {b.x, b.y}, endpoints[i].d});
+      input.push_back(e);
     }
   }
+  const unsigned count = unsigned(input.size());
+
+  glyphy_extents_t box;
+  glyphy_extents_clear(&box);
   bool has_arc = false;
-  for (unsigned i = 1; i < num_endpoints; ++i) has_arc |= endpoints[i].d != GLYPHY_INFINITY;
+  for (unsigned i = 0; i < count; ++i) {
+    if (input[i].d == GLYPHY_INFINITY || i == 0) {
+      glyphy_extents_add(&box, &input[i].p);
+    } else {
+      const auto &a = input[i - 1].p, &b = input[i].p;
+      add_arc_bounds(box, {{a.x, a.y}, {b.x, b.y}, input[i].d});
+      has_arc = true;
+    }
+  }
   if (!has_arc) return GLYPHY_TRUE;  // nothing to draw: the empty glyph
 
   // The coarsest grid (fewest cells along the longer side) that meets the
   // desired average fetch; the finest when none does.
-  auto try_grid = [&](unsigned n, Grid &g) {
-    g = make_grid(box, n);
-    return encode(quantise(endpoints, num_endpoints, g), g, faraway);
+  auto try_grid = [&](unsigned cells, Grid &g) {
+    g = make_grid(box, cells);
+    return encode(quantise(input.data(), count, g), g, faraway);
   };
   Grid grid;
   Encoding best = try_grid(kMaxCells, grid);

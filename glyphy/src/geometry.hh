@@ -29,6 +29,8 @@ struct Arc {
   // Centre of the circle; the arc bulges to the right of a->b for d > 0.
   Vec center() const { return (a + b) * 0.5 + perp(b - a) * ((1 - d * d) / (4 * d)); }
   double radius() const { return length(b - a) * (1 + d * d) / (4 * std::fabs(d)); }
+  // The point halfway along the arc: sagitta d * |b - a| / 2 off the chord.
+  Vec midpoint() const { return (a + b) * 0.5 - perp(b - a) * (d * 0.5); }
   // Whether the ray from the centre through q meets the arc: q lies past the
   // normal line at a and before the one at b (|d| < 1, sweep below pi).  The
   // tangents are the chord turned by -+ sweep/2; written without the centre,

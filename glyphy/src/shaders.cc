@@ -143,12 +143,15 @@ float glyphy_arc_crossings(vec2 a, vec2 b, float d, vec2 from, vec2 to)
 const char kSdf[] = R"glsl(
 // glyphy_sdf(p, glyph): the signed distance from p to the glyph's outline,
 // negative inside (non-zero rule), in cells; p in the glyph's cells (see the
-// common text).  Beyond the encoder's faraway distance it may answer just
+// common text).  Exact within the grid; beyond it, positive and at least the
+// true distance.  Beyond the encoder's faraway distance it may answer just
 // +-faraway.  With GLYPHY_SDF_PSEUDO_DISTANCE defined, a point beyond an end
 // of its nearest arc measures to that arc's tangent line there (keeps corners
 // sharp when the field is offset).
 float glyphy_sdf(vec2 p, vec4 glyph)
 {
+  // Whole numbers, also when they arrive as slightly perturbed varyings.
+  glyph = floor(glyph + 0.5);
   vec2 size = glyph.zw;
   vec2 cell = clamp(floor(p), vec2(0.0), size - 1.0);
   vec3 info = glyphy_cell_decode(glyphy_atlas_fetch(glyph.xy, cell.y * size.x + cell.x));
@@ -201,7 +204,10 @@ float glyphy_sdf(vec2 p, vec4 glyph)
 #ifdef GLYPHY_SDF_PSEUDO_DISTANCE
   best = best_pseudo;
 #endif
-  return winding != 0.0 ? -best : best;
+  // Every arc lies in the grid: a point beyond it is outside, whatever the
+  // crossings of the cell's list say.
+  bool in_grid = all(greaterThanEqual(p, vec2(0.0))) && all(lessThanEqual(p, size));
+  return winding != 0.0 && in_grid ? -best : best;
 }
 )glsl";
 

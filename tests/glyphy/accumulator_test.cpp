@@ -222,3 +222,21 @@ TEST(AccumulatorTest, FreeTypeWalkStopsWithAnErrorOnceTheAccumulatorFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tolerance nothing can meet still ends, with a bounded number of arcs
+// and the error it could not avoid.
+TEST(AccumulatorLimitTest, ZeroToleranceTerminates) {
+  for (const CurveCase &c : kCurves) {
+    if (c.p[1][1] == 0) continue;  // the flat quadratic is met exactly
+    SCOPED_TRACE(c.name);
+    double err;
+    auto e = approximate(c, 0.0, &err);
+    EXPECT_LE(e.size(), 1025u);
+    EXPECT_GT(err, 0.0);
+    EXPECT_LT(err, 1.0);
+  }
+}
+
+}  // namespace

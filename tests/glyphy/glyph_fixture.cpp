@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <gtest/gtest.h>
-
 namespace glyphy_test {
 
 Face::Face(const std::string &path) {
@@ -196,48 +194,6 @@ HandOutline::HandOutline(const std::vector<std::vector<Point>> &contours) {
   outline.tags = tags.data();
   outline.contours = ends.data();
   outline.flags = FT_OUTLINE_NONE;
-}
-
-void expect_matches_freetype(FT_Outline *outline, double upem, bool even_odd,
-                             double max_error_tolerances) {
-  const double tolerance = upem / 2048, faraway = upem / (16 * std::sqrt(2.0));
-  Arcs arcs = outline_to_arcs(outline, tolerance);
-  ASSERT_TRUE(arcs.decomposed);
-  EXPECT_LE(arcs.error, tolerance);
-  Encoded enc = encode_arcs(arcs.endpoints, faraway);
-  ASSERT_TRUE(enc.ok);
-  const EncodedBlob &blob = enc.blob;
-  Polyline poly = flatten(outline);
-
-  // One pixel per 8 units (2048 upem) over the grid box and a margin.
-  const double unit = upem / 256;
-  const double x0 = blob.extents.min_x - 6 * unit, y0 = blob.extents.min_y - 6 * unit;
-  const int w = int((blob.extents.max_x - x0) / unit) + 6;
-  const int h = int((blob.extents.max_y - y0) / unit) + 6;
-  Raster raster = rasterise(outline, even_odd, x0, y0, unit, w, h);
-
-  int signs = 0, sign_errors = 0, near = 0;
-  double worst = 0;
-  for (int j = 0; j < h; ++j) {
-    for (int i = 0; i < w; ++i) {
-      double x = x0 + (i + 0.5) * unit, y = y0 + (j + 0.5) * unit;
-      double sdf = reference_sdf_units(blob, x, y);
-      unsigned char cov = raster.at(i, j);
-      if (cov == 0 || cov == 255) {
-        ++signs;
-        if ((sdf < 0) != (cov == 255)) ++sign_errors;
-      }
-      double brute = poly.distance(x, y);
-      if (brute < faraway) {
-        ++near;
-        worst = std::max(worst, std::fabs(std::fabs(sdf) - brute));
-      }
-    }
-  }
-  EXPECT_GT(signs, w * h / 2);
-  EXPECT_EQ(sign_errors, 0) << "of " << signs << " clear pixels";
-  EXPECT_GT(near, 200);
-  EXPECT_LE(worst, max_error_tolerances * tolerance) << "largest distance error";
 }
 
 }  // namespace glyphy_test

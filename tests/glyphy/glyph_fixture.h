@@ -97,11 +97,4 @@ struct HandOutline {
   FT_Outline outline{};
 };
 
-// Encodes the outline as the program does (tolerance upem / 2048) and checks
-// the CPU reference against FreeType: the sign at every pixel FreeType covers
-// fully or not at all, and the magnitude within max_error_tolerances
-// tolerances of the brute-force distance wherever that is below faraway.
-void expect_matches_freetype(FT_Outline *outline, double upem, bool even_odd,
-                             double max_error_tolerances = 3);
-
 }  // namespace glyphy_test

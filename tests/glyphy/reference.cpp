@@ -123,7 +123,8 @@ double reference_sdf(const EncodedBlob &blob, double px, double py, bool pseudo)
     prev = b;
   }
   if (pseudo) best = best_pseudo;
-  return winding != 0 ? -best : best;
+  bool in_grid = px >= 0 && py >= 0 && px <= blob.width && py <= blob.height;
+  return winding != 0 && in_grid ? -best : best;
 }
 
 double reference_sdf_units(const EncodedBlob &blob, double x, double y, bool pseudo) {

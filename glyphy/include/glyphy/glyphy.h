@@ -120,16 +120,20 @@ glyphy_bool_t glyphy_outline_winding_from_even_odd(glyphy_arc_endpoint_t *endpoi
 
 /* Blob encoding */
 
-/* Encodes the closed contours of endpoints (filled by the non-zero rule) into
- * blob.  The blob is a grid of nominal_width x nominal_height square cells (at
- * most 63 x 63) over *extents, each cell listing the arcs that can be nearest
- * to a point in it, or marked far inside / far outside when every point of it
- * is more than faraway from the outline.  The grid is the coarsest whose
- * average fetch count per fragment is at most avg_fetch_desired (or the
- * finest there is).  Writes at most blob_size texels; returns false, with
- * every output zero and *extents empty, when the glyph does not fit (or
- * cannot be encoded in 65,536 texels).  No endpoints encode an empty glyph:
- * true, length 0, empty extents.  Cost: grows with cells x arcs. */
+/* Encodes the contours of endpoints (filled by the non-zero rule; an open
+ * contour is closed by a line) into blob.  The blob is a grid of
+ * nominal_width x nominal_height square cells (1 to 63 each) whose box is
+ * *extents: the outline's bounding box, centred and grown to whole cells.
+ * Each cell lists the arcs that can be nearest to a point in it, or is
+ * marked far inside / far outside when all of it is more than faraway from
+ * the outline.  The grid is the coarsest whose average fetch count per
+ * fragment (one for the cell plus its list, averaged over the cells) is at
+ * most avg_fetch_desired, or the finest when none is; *avg_fetch_achieved is
+ * that average.  Writes at most blob_size texels.  Returns false, with every
+ * output zero and *extents empty, when the glyph does not fit in blob_size
+ * (or in 65,536 texels), when faraway is not positive or a point is not
+ * finite.  No arcs at all encode the empty glyph: true, length 0, empty
+ * extents.  Cost: about cells x arcs for each of the few grids tried. */
 glyphy_bool_t glyphy_arc_list_encode_blob(const glyphy_arc_endpoint_t *endpoints,
                                           unsigned int num_endpoints, glyphy_rgba_t *blob,
                                           unsigned int blob_size, double faraway,
@@ -138,12 +142,23 @@ glyphy_bool_t glyphy_arc_list_encode_blob(const glyphy_arc_endpoint_t *endpoints
                                           unsigned int *nominal_height,
                                           glyphy_extents_t *extents);
 
-/* GLSL */
+/* GLSL
+ *
+ * A fragment shader is built from: "#version 110", a text that defines
+ *   vec4 glyphy_atlas_fetch(vec2 item, float offset);
+ * (texel `offset` of the blob whose first texel is at atlas item `item`, as
+ * texture2D returns it), glyphy_common_shader_source(), optionally
+ * "#define GLYPHY_SDF_PSEUDO_DISTANCE 1", glyphy_sdf_shader_source(), and
+ * the caller's main, which calls
+ *   float glyphy_sdf(vec2 p, vec4 glyph);
+ * glyph = (item x, item y, nominal width, nominal height); p in the glyph's
+ * cells, (0, 0) at the extents' minimum corner and (width, height) at their
+ * maximum; the result in cells, negative inside.  Cells are square: one cell
+ * is (extents width) / (nominal width) outline units. */
 
-/* GLSL 1.10 text of the blob decoding; needs glyphy_atlas_fetch declared
- * before it (see the documentation in the text). Static storage. */
+/* The blob decoding and arc geometry. Static storage. */
 const char *glyphy_common_shader_source(void);
-/* GLSL 1.10 text of glyphy_sdf; follows the common text. Static storage. */
+/* glyphy_sdf; follows the common text. Static storage. */
 const char *glyphy_sdf_shader_source(void);
 
 #ifdef __cplusplus
