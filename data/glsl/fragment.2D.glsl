@@ -1,0 +1,176 @@
+#version 330
+// The board seen flat: the camera of the 3D mode looks at the board plane,
+// where the stones are discs and the bowls circles holding discs. Nothing is
+// lit; the colours are those of a printed diagram on wood.
+
+in vec3 vRay;
+flat in vec3 vEye;
+out vec4 fragColor;
+
+uniform int NDIM;             // board size in use
+uniform float iTime;          // seconds into the start animation
+uniform float iAnimT;         // its length
+uniform vec2 iResolution;
+uniform float ww;             // point spacing
+uniform float iww;            // 1 / spacing
+uniform float h;              // stone height
+uniform float stoneRadius;    // radius of a face sphere
+uniform float stoneRadius2;
+uniform float d;              // face sphere centre to the stone's mid-plane
+uniform float b;              // band height: the rounded edge
+uniform float r1;             // horizontal radius of the edge ellipsoid (the stone's radius)
+uniform float r2;             // its vertical radius
+uniform float dw;             // half width of a grid line
+uniform float gamma;
+uniform float contrast;
+uniform float bowlRadius;     // radius of a bowl's spherical floor
+uniform float bowlRadius2;    // outer radius of a bowl
+uniform vec3 cc[2];           // bowl centres, Black's captured stones first
+uniform vec3 ddc[64];         // resting places of the newest 32 stones of each bowl
+uniform int iBlackCapturedCount;
+uniform int iWhiteCapturedCount;
+
+layout(std140) uniform iStoneBlock {
+    vec4 stones[361]; // x, y in spacings from the centre; kind; angle
+};
+
+const vec3 lightDir = vec3(0.0, 1.0, 0.0);
+
+// Position of a board point in point units (points at integers).
+vec2 toPoints(vec3 p) { return p.xz * iww + 0.5 * float(NDIM - 1); }
+
+// Pixel footprint on a surface at distance t.
+float footprint(float t, vec3 rd, vec3 n)
+{
+    return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
+}
+
+// Coverage of the grid lines and star points at board position uv (point units).
+float gridInk(vec2 uv, float pix)
+{
+    float n1 = float(NDIM - 1);
+    vec2 nearest = clamp(floor(uv + 0.5), 0.0, n1);
+    vec2 dist = abs(uv - nearest) * ww;
+    float edgeLine = 1.6;
+    vec2 halfWidth = dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
+    vec2 hw = max(halfWidth, vec2(0.6 * pix));
+    vec2 line = clamp((hw - dist) / pix + 0.5, 0.0, 1.0) * (halfWidth / hw);
+    float margin = 0.5 * edgeLine * dw * iww;
+    vec2 inside = step(-margin, uv) * step(uv, vec2(n1 + margin));
+    float ink = max(line.x * inside.y, line.y * inside.x);
+    // Star points: 3 (2 on small boards) from the edges, and the centre; on
+    // large boards also the middle of each side.
+    float e = NDIM >= 13 ? 3.0 : 2.0;
+    float mid = 0.5 * n1;
+    vec2 star = vec2(uv.x < 0.5 * (e + mid) ? e : (uv.x > 0.5 * (mid + n1 - e) ? n1 - e : mid),
+                     uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
+    bvec2 atMid = equal(star, vec2(mid));
+    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
+    float starRadius = 0.11 * ww;
+    float dot0 = clamp((starRadius - length(uv - star) * ww) / pix + 0.5, 0.0, 1.0);
+    return max(ink, valid ? dot0 : 0.0);
+}
+
+// A territory marker painted on an empty point: a small square.
+float markerCoverage(vec2 local, float pix)
+{
+    float halfSize = 0.2 * ww;
+    float sd = max(abs(local.x), abs(local.y)) - halfSize;
+    return clamp(0.5 - sd / pix, 0.0, 1.0);
+}
+
+mat2 rotation(float a)
+{
+    float c = cos(a), s = sin(a);
+    return mat2(c, s, -s, c);
+}
+
+// Exposure, contrast around mid grey, gamma once and last.
+vec3 finish(vec3 col, float fade)
+{
+    col = 1.0 - exp(-col * 1.15);
+    col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
+    vec2 q = gl_FragCoord.xy / iResolution - 0.5;
+    col *= (1.0 - 0.35 * dot(q, q)) * fade;
+    return pow(col, vec3(1.0 / (2.2 * gamma)));
+}
+
+// Coverage of a disc of radius r at distance dist, with an outline of width line.
+vec2 disc(float dist, float r, float line, float pix)
+{
+    float inside = clamp((r - dist) / pix + 0.5, 0.0, 1.0);
+    float rim = clamp((r - line - dist) / pix + 0.5, 0.0, 1.0);
+    return vec2(inside, rim);
+}
+
+void main()
+{
+    float k = clamp(iTime / max(iAnimT, 1e-3), 0.0, 1.0);
+    vec3 rd = normalize(vRay);
+    float t = -vEye.y / rd.y;
+    vec3 p = vEye + t * rd;
+    vec3 n = vec3(0.0, 1.0, 0.0);
+    float pix = footprint(max(t, 0.0), rd, n);
+    bool seen = t > 0.0;
+
+    // Board square and the table around it.
+    vec2 e = abs(p.xz) - 1.0;
+    float boardSd = max(e.x, e.y);
+    float onBoard = clamp(0.5 - boardSd / pix, 0.0, 1.0);
+    vec3 col = mix(vec3(0.05, 0.035, 0.025), vec3(0.62, 0.38, 0.14), onBoard);
+    vec2 uv = toPoints(p);
+    col = mix(col, vec3(0.03, 0.02, 0.012), gridInk(uv, pix) * onBoard);
+
+    // The stones of the four points around p, and a territory square on the nearest.
+    vec2 base = floor(uv);
+    float best = 1e9;
+    vec4 found = vec4(0.0);
+    for (int n4 = 0; n4 < 4; ++n4) {
+        vec2 pt = clamp(base + vec2(float(n4 & 1), float(n4 >> 1)), 0.0, float(NDIM - 1));
+        vec4 s = stones[int(pt.y) * NDIM + int(pt.x)];
+        float dist = length(p.xz - s.xy * ww);
+        bool candidate = s.z > 1.5 && dist < best;
+        best = candidate ? dist : best;
+        found = candidate ? s : found;
+    }
+    // Captured stones in the two bowls, drawn as circles on the table.
+    vec3 bowlColour = vec3(0.0);
+    float inBowl = 0.0;
+    for (int b2 = 0; b2 < 2; ++b2) {
+        float dist = length(p.xz - cc[b2].xz);
+        vec2 ring = disc(dist, bowlRadius2, 0.03, pix);
+        inBowl = max(inBowl, ring.x);
+        bowlColour = ring.x > 0.0 ? mix(vec3(0.12, 0.04, 0.015), vec3(0.24, 0.09, 0.035), ring.y) : bowlColour;
+    }
+    col = mix(col, bowlColour, inBowl);
+    // Only pixels inside a bowl loop over its stones.
+    int bowl = length(p.xz - cc[0].xz) < bowlRadius2 ? 0 : 1;
+    int count = inBowl > 0.0 ? min(bowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32) : 0;
+    float bowlStone = 0.0;
+    float bowlRim = 0.0;
+    for (int i = 0; i < count; ++i) {
+        vec2 dd = disc(length(p.xz - ddc[bowl * 32 + i].xz), r1, 0.12 * r1, pix);
+        bowlStone = max(bowlStone, dd.x);
+        bowlRim = max(bowlRim, dd.y);
+    }
+    vec3 capturedColour = bowl == 0 ? vec3(0.02) : mix(vec3(0.25), vec3(0.92, 0.91, 0.87), bowlRim);
+    col = mix(col, capturedColour, bowlStone * inBowl);
+
+    bool isStone = found.z > 4.5;
+    bool white = found.z > 5.75;
+    bool dead = isStone && abs(fract(found.z) - 0.5) < 0.1;
+    vec2 dd = disc(best, r1, 0.1 * r1, pix);
+    vec3 stone = white ? mix(vec3(0.25), vec3(0.93, 0.92, 0.88), dd.y) : mix(vec3(0.0), vec3(0.05), dd.y);
+    stone = dead ? mix(stone, vec3(0.5, 0.42, 0.3), 0.5) : stone;
+    col = mix(col, stone, isStone ? dd.x : 0.0);
+    vec2 local = rotation(found.w) * (p.xz - found.xy * ww);
+    float square = markerCoverage(local, pix);
+    bool marked = found.z > 1.5 && found.z < 3.5;
+    vec3 squareColour = (marked ? found.z < 2.5 : white) ? vec3(0.02) : vec3(0.9, 0.89, 0.85);
+    col = mix(col, squareColour, (marked || dead) ? square : 0.0);
+
+    col = seen ? col : vec3(0.02);
+    // The diagram's colours are display values; take them to linear for the common finish.
+    col = pow(col, vec3(2.2)) * 1.6;
+    fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
+}

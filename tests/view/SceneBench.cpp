@@ -1,0 +1,151 @@
+// Frame rate of each scene mode on a full 19 x 19 board at 1024 x 768, beside a
+// flat full-screen shader as the baseline: view_bench [frames] [mode].
+// Run it under Xvfb. Every frame waits for the renderer, and flat and scene
+// frames alternate in small batches, so a busy machine slows both alike.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <GL/glew.h>
+#include <sys/resource.h>
+#include <thread>
+
+#include "view/ShaderSource.h"
+#include "view/ViewRig.h"
+
+namespace {
+const char* const flatVertex = "#version 330\nlayout(location = 0) in vec4 position;\n"
+                               "void main() { gl_Position = position; }\n";
+const char* const flatFragment = "#version 330\nout vec4 fragColor;\nuniform vec2 iResolution;\n"
+                                 "void main() { fragColor = vec4(gl_FragCoord.xy / iResolution, 0.5, 1.0); }\n";
+
+using Clock = std::chrono::steady_clock;
+
+// The baseline: the scene's quad with a shader that only writes a gradient.
+class FlatShader {
+public:
+    explicit FlatShader(const BoardScene& scene) : scene(scene)
+    {
+        program = glCreateProgram();
+        glAttachShader(program, shaderCompileFromString(GL_VERTEX_SHADER, flatVertex));
+        glAttachShader(program, shaderCompileFromString(GL_FRAGMENT_SHADER, flatFragment));
+        glLinkProgram(program);
+    }
+    ~FlatShader() { glDeleteProgram(program); }
+    void frame()
+    {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "iResolution"), 1024.0f, 768.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, scene.vertexBuffer);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+        glEnableVertexAttribArray(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, scene.indexBuffer);
+        glDrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, nullptr);
+        glDisableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glUseProgram(0);
+        glFinish();
+    }
+
+private:
+    const BoardScene& scene;
+    GLuint program;
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+struct Cost {
+    double wall = 0.0; // seconds
+    double cpu = 0.0;  // seconds of all the renderer's threads together
+};
+
+void timed(const std::function<void()>& frame, int count, Cost& cost)
+{
+    const auto start = Clock::now();
+    const double cpu = cpuSeconds();
+    for (int i = 0; i < count; ++i)
+        frame();
+    cost.wall += std::chrono::duration<double>(Clock::now() - start).count();
+    cost.cpu += cpuSeconds() - cpu;
+}
+
+struct Rates {
+    double flat;
+    double scene;
+    double flatCpu;  // CPU milliseconds per frame
+    double sceneCpu;
+};
+
+// Frames per second of the flat shader and of the scene, in alternating batches.
+Rates measure(ViewRig& rig, FlatShader& flat, int frames)
+{
+    const auto scene = [&rig] {
+        rig.view->setDirty(DirtyRedraw);
+        rig.view->draw(rig.gl.width, rig.gl.height);
+        glFinish();
+    };
+    scene();
+    flat.frame();
+    Cost flatCost;
+    Cost sceneCost;
+    const int batch = 5;
+    for (int done = 0; done < frames; done += batch) {
+        timed([&flat] { flat.frame(); }, batch, flatCost);
+        timed(scene, batch, sceneCost);
+    }
+    const int total = (frames + batch - 1) / batch * batch;
+    return {total / flatCost.wall, total / sceneCost.wall, 1e3 * flatCost.cpu / total, 1e3 * sceneCost.cpu / total};
+}
+
+void report(const char* name, const Rates& r)
+{
+    // CPU time per frame, summed over the renderer's threads, is what a busy
+    // machine disturbs least; the last column is the rate it allows on all cores.
+    const unsigned cores = std::thread::hardware_concurrency();
+    std::printf("%-10s %7.1f fps  flat %7.1f fps  ratio %.3f | cpu %6.2f ms/frame  flat %5.2f  ratio %.3f  -> %6.1f fps on %u cores\n",
+                name, r.scene, r.flat, r.scene / r.flat, r.sceneCpu, r.flatCpu, r.flatCpu / r.sceneCpu,
+                1e3 * cores / r.sceneCpu, cores);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int onlyMode = argc > 2 ? std::atoi(argv[2]) : -1; // one mode, no tilted run
+    ViewRig rig(1024, 768);
+    if (!rig.ok()) {
+        std::fprintf(stderr, "no GL context: %s\n", rig.gl.error().c_str());
+        return 1;
+    }
+    std::printf("renderer: %s, %d frames each at 1024 x 768, 19 x 19 board full\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames);
+    rig.newGame(19);
+    rig.fillBoard();
+    rig.setCaptured(32, 32);
+    FlatShader flat(rig.view->scene);
+
+    const char* const names[4] = {"3D", "anaglyph", "2D", "2.5D"};
+    for (int mode = 0; mode < 4; ++mode) {
+        if (onlyMode >= 0 && mode != onlyMode)
+            continue;
+        rig.setMode(mode);
+        report(names[mode], measure(rig, flat, frames));
+    }
+    if (onlyMode >= 0)
+        return 0;
+    // The 3D mode again with the board tilted: more stones near each ray.
+    rig.setMode(0);
+    rig.view->beginRotate(512.0f, 100.0f);
+    rig.view->drag(512.0f, 300.0f);
+    rig.view->endRotate();
+    report("3D tilted", measure(rig, flat, frames));
+    return 0;
+}

@@ -1,0 +1,49 @@
+// Renders sample positions in every mode to PNG files: shots DIR [size] [mode].
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "view/ViewRig.h"
+
+int main(int argc, char** argv)
+{
+    const std::string dir = argc > 1 ? argv[1] : ".";
+    const int size = argc > 2 ? std::atoi(argv[2]) : 19;
+    const int onlyMode = argc > 3 ? std::atoi(argv[3]) : -1;
+    ViewRig rig;
+    if (!rig.ok()) {
+        std::fprintf(stderr, "no GL: %s\n", rig.gl.error().c_str());
+        return 1;
+    }
+    rig.newGame(size);
+    rig.setPosition({
+        "...................",
+        "...O..........X....",
+        "..XOO....X...X.O...",
+        "..XXO.......XO.O...",
+        "...XO.......XO.....",
+        "....O........XO....",
+        "...................",
+        "..X....O.....OX....",
+        "....XX.OO....OXX...",
+        "...X..XO.O...OX....",
+        "...XOOX.....O......",
+        "....XO.............",
+        ".....O........X.X..",
+        "..........bbbb.....",
+        "..O.X....bxbbbwow..",
+        "...OX.....bbbbwww..",
+        "..OX.X.............",
+        "...................",
+        "...................",
+    });
+    rig.setCaptured(7, 4);
+    for (int mode = 0; mode < 4; ++mode) {
+        if (onlyMode >= 0 && mode != onlyMode)
+            continue;
+        rig.setMode(mode);
+        rig.frame();
+        rig.savePng(dir + "/mode" + std::to_string(mode) + "_" + std::to_string(size) + ".png");
+    }
+    return 0;
+}

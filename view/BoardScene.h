@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <spdlog/logger.h>
+
+#include "game/BoardMetrics.h"
+
+class TavloModel;
+class TavloView;
+
+enum ShaderMode : int {
+    Mode3D = 0,
+    ModeAnaglyph = 1,
+    Mode2D = 2,
+    Mode25D = 3,
+};
+
+// The ray-traced board: one full-screen quad whose fragment shader computes
+// board, stones and bowls from uniforms and the stone block "iStoneBlock".
+// Owns the program of the current mode, the quad and the stone buffer.
+// UI thread only, with the GL context current.
+class BoardScene {
+public:
+    // Every uniform the program sets, in the order of names().
+    enum Uniform : int {
+        UAnimT, UNdim, UTime, UResolution, UModelView, UTranslate, UBlackCaptured, UWhiteCaptured,
+        UDdc, UFNdim, UBoardaa, UBoardbb, UBoardcc, UWw, UIww, UW, UH, UStoneRadius, UD,
+        UStoneRadius2, UDn, UB, UY, UPx, UPxs, UR1, UR2, UR123r123, URrr, UR1r1ir2ir2, UMaxBound,
+        UDw, UIscale, UGamma, UContrast, UBowlRadius, UBowlRadius2, UCc, UStone, UMouse,
+        UniformCount
+    };
+    static const std::array<const char*, UniformCount>& names();
+
+    static constexpr GLuint stoneBlockBinding = 1;
+    static constexpr GLsizeiptr stoneBlockBytes = 361 * 16;
+    static constexpr float animDuration = 0.5f;
+
+    // No GL call.
+    explicit BoardScene(TavloView* view);
+    BoardScene(const BoardScene&) = delete;
+    BoardScene& operator=(const BoardScene&) = delete;
+
+    // The quad, mode 0's program, blending on. Called once.
+    void init();
+    // Builds the program of mode (mod 4, negatives build mode 0); failures are
+    // logged and leave program 0. Clears ready; does not change mode.
+    void sceneInit(int mode);
+    // Next mode, rebuilt; the caller sets every dirty bit before and ready after.
+    void cycleShaderMode();
+    // Per-frame uploads and the quad. The program is bound and the camera set;
+    // the caller holds the model lock (ddc, metrics).
+    void draw(const TavloModel& model, int dirtyBits, float now);
+    // The metric uniforms, gamma and contrast; nothing unless ready and size > 0.
+    void setMetrics(const BoardMetrics& metrics);
+    // Stored for the next setMetrics; the caller sets DirtyMetrics.
+    void setGamma(float value);
+    void setContrast(float value);
+    void setViewport(float width, float height);
+    void setModelView(const glm::mat4& matrix);
+    void setTranslate(const glm::vec3& translate);
+    void bindProgram();
+    void unbindProgram();
+    void deleteProgram();
+
+    // The label lift of a mode: the overlay floats at this fraction of the stone height.
+    static float liftOf(int mode);
+    // The vertex and fragment file of a mode, with sceneInit's reduction of the mode.
+    static std::pair<std::string, std::string> filesOf(int mode);
+
+    GLint location(Uniform u) const { return locations[u]; }
+
+    std::shared_ptr<spdlog::logger> logger;
+    GLuint program = 0;
+    std::array<GLint, UniformCount> locations;
+    GLuint stoneBuffer = 0;
+    GLuint stoneBlockIndex = GL_INVALID_INDEX;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    bool ready = false;
+    int mode = -1;
+    float labelLift = 0.0f;
+    float viewportWidth = 0.0f;
+    float viewportHeight = 0.0f;
+    float gamma = 1.0f;
+    float contrast = 0.0f;
+    TavloView* view;
+};

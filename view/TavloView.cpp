@@ -1,0 +1,337 @@
+#include "view/TavloView.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+#include "game/Logger.h"
+#include "game/TavloModel.h"
+#include "view/ViewOverlay.h"
+
+namespace {
+const char* const collisionSound = "data/sound/collision.wav";
+const char* const stoneSound = "data/sound/stone.wav";
+
+std::function<float()> steadyClock()
+{
+    const auto start = std::chrono::steady_clock::now();
+    return [start] {
+        return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    };
+}
+
+glm::vec3 toVec(const float v[3]) { return {v[0], v[1], v[2]}; }
+void store(float out[3], const glm::vec3& v)
+{
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+} // namespace
+
+TavloView::TavloView(TavloModel* model) : clock(steadyClock()), scene(this), model(model) { construct(); }
+
+TavloView::TavloView(TavloModel* model, Mixer::NoOutput noOutput)
+    : clock(steadyClock()), scene(this), model(model), soundPlayer(noOutput)
+{
+    construct();
+}
+
+void TavloView::construct()
+{
+    logger = consoleLogger();
+    soundPlayer.preload({collisionSound, stoneSound});
+    scene.init();
+    initCamera();
+    updateCamera();
+    for (int i = 0; i < 3; ++i)
+        savedTranslation[i] = cameraTranslation[i];
+    dirtyBits |= DirtyMetrics;
+    scene.ready = true;
+}
+
+TavloView::~TavloView() { scene.deleteProgram(); }
+
+void TavloView::startAnimation()
+{
+    animationOffset = 0.0f;
+    animationStart = clock();
+    animating = true;
+}
+
+void TavloView::pollModel()
+{
+    if (scene.mode != lastShaderMode) {
+        dirtyBits |= DirtyMetrics;
+        lastShaderMode = scene.mode;
+    }
+    std::lock_guard modelGuard(model->modelLock);
+    if (model->board.size != board.size)
+        dirtyBits |= DirtySize | DirtyBoard;
+    if (model->board.version != board.version) {
+        dirtyBits |= DirtyBoard | DirtyLabels;
+        board.version = model->board.version; // the contents follow at the next draw
+    }
+}
+
+void TavloView::draw(int width, int height)
+{
+    int bits = dirtyBits;
+    dirtyBits = 0;
+    if (!scene.ready)
+        return;
+    glDisable(GL_BLEND);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    const float now = clock();
+
+    if (width != drawWidth || height != drawHeight) {
+        drawWidth = width;
+        drawHeight = height;
+        viewWidth = static_cast<float>(width);
+        viewHeight = static_cast<float>(height);
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        viewportWidth = static_cast<float>(viewport[2]);
+        viewportHeight = static_cast<float>(viewport[3]);
+        scene.setViewport(viewportWidth, viewportHeight);
+        startAnimation();
+        animationStart = now;
+        bits = DirtyAll;
+    }
+
+    {
+        std::scoped_lock locks(model->modelLock, viewLock);
+        if (bits & DirtyBoard) {
+            board.updateFrom(model->board);
+            const Position hover = model->hover;
+            if (model->record.stonePreview && model->isOnBoard(hover)
+                && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
+                board.setStoneAtPointer(hover, gameState.colourToMove);
+            const double volume = board.collisionVolume;
+            if (volume > 0.0) {
+                bits |= DirtyLabels;
+                if (soundPlayer.playingCount() < 5) {
+                    logger->debug("collision volume = {}", volume);
+                    soundPlayer.play(collisionSound, volume);
+                }
+                board.collisionVolume = 0.0;
+            }
+        }
+
+        scene.bindProgram();
+        scene.setModelView(trackball.rotationMatrix());
+        scene.setTranslate(toVec(cameraTranslation));
+        if (bits & DirtyMetrics) {
+            logger->debug("setMetrics");
+            scene.setMetrics(model->metrics);
+        }
+        scene.draw(*model, bits, now);
+        scene.unbindProgram();
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+
+        if ((bits & DirtyLabels) && overlay != nullptr)
+            overlay->rebuild(board, *model);
+    }
+
+    // No overlay while the start animation runs.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (now - animationStart >= BoardScene::animDuration) {
+            if (overlayEnabled && overlay != nullptr)
+                overlay->draw(*model, trackball, pass);
+            animating = false;
+        }
+        glUseProgram(0);
+    }
+    glEnable(GL_BLEND);
+}
+
+void TavloView::onMove(const Move& move)
+{
+    if (move.type != MoveType::Play)
+        return;
+    soundPlayer.play(stoneSound, 1.0);
+    std::lock_guard guard(viewLock);
+    // An off-board move carries no label: the cells are only indexed on the board.
+    if (!::isOnBoard(move.pos, board.size))
+        return;
+    const std::string text = std::to_string(board.moveCounter);
+    if (lastMove.col >= 0 && lastMove.row >= 0 && ::isOnBoard(lastMove, Board::maxSize))
+        board.clearLabel(lastMove);
+    lastMove = move.pos;
+    board.setLabel(move.pos, text, move.colour);
+}
+
+std::pair<float, float> TavloView::unproject(float x, float y) const
+{
+    const glm::mat4 M = trackball.rotationMatrix();
+    const glm::vec3 T = toVec(cameraTranslation);
+    const glm::vec3 e = glm::vec3(M * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
+    const glm::vec3 P = T + e;
+    const glm::vec3 F = -e / glm::length(e);
+    const glm::vec3 U = glm::normalize(glm::vec3(M * glm::vec4(0.0f, 0.1f, 0.0f, 0.0f)));
+    const glm::vec3 S = glm::normalize(glm::cross(U, F));
+    const glm::vec3 Up = glm::cross(F, S);
+    const float a = (x / viewWidth - 0.5f) * 2.0f * viewWidth / viewHeight;
+    const float b = (0.5f - y / viewHeight) * 2.0f;
+    const glm::vec3 d = 3.0f * F + a * S + b * Up;
+    const float t = -P.y / d.y;
+    return {P.x + t * d.x, P.z + t * d.z};
+}
+
+Position TavloView::pickBoardCell(float x, float y) const
+{
+    const auto [X, Z] = unproject(x, y);
+    const float s = model->metrics.spacing;
+    const float N = model->metrics.size;
+    const float u = X / s + N / 2.0f;
+    const float v = Z / s + N / 2.0f;
+    Position p;
+    // A pick that is not finite (a ray parallel to the board) lands off every board.
+    const auto cellOf = [](float c) { return std::fabs(c) < 1.0e6f ? static_cast<int>(std::floor(c)) : -1; };
+    p.col = cellOf(u);
+    p.row = cellOf(v);
+    p.fx = u;
+    p.fy = v;
+    return p;
+}
+
+void TavloView::updateHover(float x, float y)
+{
+    const Position p = pickBoardCell(x, y);
+    std::lock_guard guard(model->modelLock);
+    model->hover = p;
+    if (model->record.stonePreview)
+        dirtyBits |= DirtyBoard | DirtyLabels;
+}
+
+bool TavloView::toggleOverlay()
+{
+    overlayEnabled = !overlayEnabled;
+    if (overlayEnabled)
+        dirtyBits |= DirtyLabels;
+    return overlayEnabled;
+}
+
+// ---- camera
+
+void TavloView::updateCamera()
+{
+    const glm::mat4 B = trackball.baseMatrix();
+    const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
+    const double g = a.y;
+    const glm::vec3 S = toVec(savedTranslation);
+    const float h = g < 0.001 ? 0.0f : -S.y / a.y;
+    const glm::vec4 l = glm::normalize(trackball.rotationMatrix() * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
+    store(cameraTranslation, S + h * glm::vec3(a) - h * glm::vec3(l));
+}
+
+void TavloView::drag(float x, float y)
+{
+    pointerX = x;
+    pointerY = y;
+    const glm::vec3 S = toVec(savedTranslation);
+    const glm::mat4 B = trackball.baseMatrix();
+    if (rotating) {
+        trackball.drag(x, y, viewportWidth, viewportHeight);
+        updateCamera();
+        dirtyBits |= DirtyRedraw;
+    } else if (zooming) {
+        const float dz = (y - dragStartY) * -6.0f / static_cast<float>(drawHeight);
+        store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, dz, 1.0f)));
+        dirtyBits |= DirtyRedraw;
+    } else if (panning) {
+        const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
+        const float t = -cameraTranslation[1] / a.y;
+        const float s = 2.0f * (3.0f - t) / 3.0f;
+        const float px = -(x - dragStartX) * s / static_cast<float>(drawHeight);
+        const float py = (y - dragStartY) * s / static_cast<float>(drawHeight);
+        store(cameraTranslation, S + glm::vec3(B * glm::vec4(px, py, 0.0f, 1.0f)));
+        dirtyBits |= DirtyRedraw;
+    }
+}
+
+void TavloView::beginRotate(float x, float y)
+{
+    if (rotating)
+        return;
+    dragStartX = x;
+    dragStartY = y;
+    rotating = true;
+    trackball.button(1, x, y, viewportWidth, viewportHeight);
+}
+
+void TavloView::endRotate()
+{
+    trackball.button(0, pointerX, pointerY, viewportWidth, viewportHeight);
+    for (int i = 0; i < 3; ++i)
+        savedTranslation[i] = cameraTranslation[i];
+    updateCamera();
+    rotating = false;
+}
+
+void TavloView::beginPan(float x, float y)
+{
+    if (panning)
+        return;
+    dragStartX = x;
+    dragStartY = y;
+    panning = true;
+}
+
+void TavloView::endPan()
+{
+    for (int i = 0; i < 3; ++i)
+        savedTranslation[i] = cameraTranslation[i];
+    panning = false;
+}
+
+void TavloView::beginZoom(float x, float y)
+{
+    if (zooming)
+        return;
+    dragStartX = x;
+    dragStartY = y;
+    zooming = true;
+}
+
+void TavloView::endZoom()
+{
+    for (int i = 0; i < 3; ++i)
+        savedTranslation[i] = cameraTranslation[i];
+    zooming = false;
+}
+
+void TavloView::wheelZoom(float dir)
+{
+    const glm::mat4 B = trackball.baseMatrix();
+    const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
+    const float t = -cameraTranslation[1] / a.y;
+    const double s = (static_cast<double>(t) - 3.0) * dir * static_cast<double>(0.2f) - static_cast<double>(0.01f);
+    const glm::vec3 S = toVec(savedTranslation);
+    store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, static_cast<float>(s), 1.0f)));
+    for (int i = 0; i < 3; ++i)
+        savedTranslation[i] = cameraTranslation[i];
+    dirtyBits |= DirtyRedraw;
+}
+
+void TavloView::initCamera()
+{
+    trackball.orientation = Quaternion(-1.0, 1.0, 0.0, 0.0);
+    Quaternion::normalize(trackball.orientation);
+    store(cameraTranslation, glm::vec3(0.0f, 0.5f, 0.0f));
+    store(savedTranslation, glm::vec3(0.0f, 0.5f, 0.0f));
+    updateCamera();
+    for (int i = 0; i < 3; ++i)
+        savedTranslation[i] = cameraTranslation[i];
+}
+
+void TavloView::resetCamera()
+{
+    initCamera();
+    startAnimation();
+}

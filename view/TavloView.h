@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include <spdlog/logger.h>
+
+#include "game/Board.h"
+#include "game/GameObserver.h"
+#include "game/GameState.h"
+#include "game/GameTypes.h"
+#include "view/BoardScene.h"
+#include "view/DirtyBits.h"
+#include "view/Trackball.h"
+#include "view/sound/SoundPlayer.h"
+
+class TavloModel;
+class ViewOverlay;
+
+// Turns the model into pictures and sounds: dirty bits from model changes,
+// the view's own board copy with the hover stone, the shader scene, the
+// trackball camera, picking and the stone and collision sounds.
+// UI thread only, except onMove (game thread). The view lock guards board
+// and lastMove; the model lock is always taken before it.
+class TavloView : public GameObserver {
+public:
+    // Opens the sound output (throws SoundOutputError when it cannot), preloads
+    // the sounds, builds the scene and places the camera. GL context current.
+    explicit TavloView(TavloModel* model);
+    // The same with a sound player that has no output stream (nothing is heard).
+    TavloView(TavloModel* model, Mixer::NoOutput);
+    ~TavloView();
+    TavloView(const TavloView&) = delete;
+    TavloView& operator=(const TavloView&) = delete;
+
+    // Model changes into dirty bits; once per frame before the frame is drawn.
+    void pollModel();
+    // Renders the board part of the frame for a context of width x height.
+    void draw(int width, int height);
+    // Game thread: stone sound and the move-number label, for Play moves only.
+    void onMove(const Move& move) override;
+    // The board point under a pointer position (pixels from the top left);
+    // not checked against the board.
+    Position pickBoardCell(float x, float y) const;
+    // Stores the point under the pointer as the model's hover (takes the model lock).
+    void updateHover(float x, float y);
+    // The board-plane point (X, Z) under a pointer position; not finite when
+    // the ray runs parallel to the board.
+    std::pair<float, float> unproject(float x, float y) const;
+    void setDirty(int bits) { dirtyBits |= bits; }
+    // Flips the overlay; switching on asks for the labels. Returns the new value.
+    bool toggleOverlay();
+
+    // Camera.
+    void beginRotate(float x, float y);
+    void endRotate();
+    void beginPan(float x, float y);
+    void endPan();
+    void beginZoom(float x, float y);
+    void endZoom();
+    void drag(float x, float y);
+    void wheelZoom(float dir);
+    void initCamera();
+    void resetCamera();
+    void updateCamera();
+    // The clock of the start animation, in seconds; the shell puts its own in place.
+    std::function<float()> clock;
+    // The move-number overlay, drawn after the scene when set (may be null).
+    ViewOverlay* overlay = nullptr;
+
+    std::shared_ptr<spdlog::logger> logger;
+    BoardScene scene;
+    TavloModel* model;
+    bool continuous = false;
+    int drawWidth = 0;
+    int drawHeight = 0;
+    float viewportWidth = 0.0f;
+    float viewportHeight = 0.0f;
+    float savedTranslation[3] = {0.0f, 0.0f, 0.0f};
+    float cameraTranslation[3] = {0.0f, 0.0f, 0.0f};
+    float viewWidth = 1024.0f;
+    float viewHeight = 768.0f;
+    float animationOffset = 0.0f;
+    float animationStart = 0.0f;
+    bool animating = false;
+    bool rotating = false;
+    bool panning = false;
+    bool zooming = false;
+    Trackball trackball{1.0, 0.0, 0.0, 0.0};
+    float dragStartX = 0.0f;
+    float dragStartY = 0.0f;
+    float pointerX = 0.0f;
+    float pointerY = 0.0f;
+    Board board{19};
+    GameState gameState;
+    int dirtyBits = 0;
+    int lastShaderMode = -1;
+    bool overlayEnabled = true;
+    Position lastMove;
+    SoundPlayer soundPlayer;
+    // The view lock: board and lastMove.
+    std::mutex viewLock;
+
+private:
+    void construct();
+    void startAnimation();
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+class Board;
+class TavloModel;
+class Trackball;
+
+// What the view needs of the move-number overlay drawn over the scene.
+// UI thread only, with the GL context current.
+class ViewOverlay {
+public:
+    // Refills the text from the labels of board; the caller holds the view lock.
+    virtual void rebuild(const Board& board, const TavloModel& model) = 0;
+    // Draws pass 0 (text on the board) or pass 1 (text on the stones).
+    virtual void draw(const TavloModel& model, Trackball& camera, int pass) = 0;
+
+protected:
+    ~ViewOverlay() = default;
+};
