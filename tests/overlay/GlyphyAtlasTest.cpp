@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlContext.h"
+#include "TestGl.h"
 #include "support/LogCapture.h"
 #include "view/overlay/GlyphyAtlas.h"
 
@@ -15,7 +15,7 @@ class GlyphyAtlasTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(GlContext::ensure());
+        ASSERT_TRUE(TestGl::ensure());
         glActiveTexture(GL_TEXTURE0);
         atlas = std::make_unique<GlyphyAtlas>(W, H, 64, 32);
     }

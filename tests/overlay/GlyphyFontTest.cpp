@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlContext.h"
+#include "TestGl.h"
 #include "TestFace.h"
 #include "support/LogCapture.h"
 #include "view/overlay/GlyphyFont.h"
@@ -13,7 +13,7 @@ class GlyphyFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(GlContext::ensure());
+        ASSERT_TRUE(TestGl::ensure());
         ASSERT_NE(face.face, nullptr) << "data/gui/default-font.ttf";
         atlas = std::make_shared<GlyphyAtlas>(2048, 1024, 64, 32);
         font = std::make_unique<GlyphyFont>(face.face, atlas);

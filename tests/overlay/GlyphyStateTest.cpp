@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "GlContext.h"
+#include "TestGl.h"
 #include "WorkingFolder.h"
 #include "support/LogCapture.h"
 #include "view/overlay/GlyphyState.h"
@@ -14,7 +14,7 @@ namespace {
 
 class GlyphyStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(GlContext::ensure()); }
+    void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
     void TearDown() override { glUseProgram(0); }
 
     static std::vector<std::string> settingLines(const LogCapture& log)

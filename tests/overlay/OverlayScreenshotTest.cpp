@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GlContext.h"
+#include "TestGl.h"
 #include "SceneCamera.h"
 #include "game/Board.h"
 #include "game/TavloModel.h"
@@ -23,7 +23,7 @@ struct Window {
 
 class OverlayScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(GlContext::ensure()); }
+    void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
     void TearDown() override
     {
         for (auto& buffer : overlayBuffers)
@@ -35,11 +35,11 @@ protected:
     // The frame's red channel, bottom row first.
     static std::vector<unsigned char> frame()
     {
-        std::vector<unsigned char> rgba(GlContext::width * GlContext::height * 4);
+        std::vector<unsigned char> rgba(TestGl::width * TestGl::height * 4);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, GlContext::width, GlContext::height, GL_RGBA, GL_UNSIGNED_BYTE,
+        glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE,
                      rgba.data());
-        std::vector<unsigned char> red(GlContext::width * GlContext::height);
+        std::vector<unsigned char> red(TestGl::width * TestGl::height);
         for (size_t i = 0; i < red.size(); ++i)
             red[i] = rgba[4 * i];
         return red;
@@ -52,9 +52,9 @@ protected:
         int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
         for (int y = int(centre.y) - radius; y <= int(centre.y) + radius; ++y)
             for (int x = int(centre.x) - radius; x <= int(centre.x) + radius; ++x) {
-                if (x < 0 || y < 0 || x >= GlContext::width || y >= GlContext::height)
+                if (x < 0 || y < 0 || x >= TestGl::width || y >= TestGl::height)
                     continue;
-                const int v = red[y * GlContext::width + x];
+                const int v = red[y * TestGl::width + x];
                 if (std::abs(v - stoneGrey) <= 12)
                     ++w.background;
                 if (std::abs(v - textGrey) <= 40) {
@@ -108,7 +108,7 @@ TEST_F(OverlayScreenshotTest, NumberStandsOnItsStoneInTheThreeAndTwoDimensionalM
         overlay.rebuild(board, model);
 
         const float grey = c.stoneGrey / 255.0f;
-        glViewport(0, 0, GlContext::width, GlContext::height);
+        glViewport(0, 0, TestGl::width, TestGl::height);
         glClearColor(grey, grey, grey, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -117,7 +117,7 @@ TEST_F(OverlayScreenshotTest, NumberStandsOnItsStoneInTheThreeAndTwoDimensionalM
         overlay.draw(model, rotation, 0);
         overlay.draw(model, rotation, 1);
         const auto red = frame();
-        GlContext::swap();
+        TestGl::swap();
         glDisable(GL_DEPTH_TEST);
 
         const float s = model.metrics.spacing;
@@ -125,12 +125,12 @@ TEST_F(OverlayScreenshotTest, NumberStandsOnItsStoneInTheThreeAndTwoDimensionalM
         const float lift = model.metrics.stoneHeight * c.labelLift;
         const glm::vec3 eye(target[0], target[1], target[2]);
         const glm::vec2 onStone = SceneCamera::pixel(rotation, eye, {s * cell.x, lift, s * cell.y},
-                                                     GlContext::width, GlContext::height);
+                                                     TestGl::width, TestGl::height);
         const glm::vec2 onBoard = SceneCamera::pixel(rotation, eye, {s * cell.x, 0.0f, s * cell.y},
-                                                     GlContext::width, GlContext::height);
+                                                     TestGl::width, TestGl::height);
 
         // About one em of the label around the stone's centre.
-        const int radius = int(GlContext::height / 2 * overlay.scale);
+        const int radius = int(TestGl::height / 2 * overlay.scale);
         const Window w = look(red, onStone, radius, c.stoneGrey, c.textGrey);
         EXPECT_GT(w.text, radius * radius / 16) << "the number is drawn";
         EXPECT_GT(w.background, radius * radius) << "around it the stone shows";

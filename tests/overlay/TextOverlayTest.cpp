@@ -6,7 +6,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
-#include "GlContext.h"
+#include "TestGl.h"
 #include "SceneCamera.h"
 #include "WorkingFolder.h"
 #include "game/Board.h"
@@ -18,7 +18,7 @@ namespace {
 
 class TextOverlayTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(GlContext::ensure()); }
+    void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
     void TearDown() override
     {
         // The layer table and buffers are process-wide: leave them as a fresh run has them.
@@ -197,8 +197,8 @@ TEST_F(TextOverlayTest, PassZeroWithItsLayerEmptyDrawsNothingAndRestoresTheState
     overlay.rebuild(board, model);
     glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    std::vector<unsigned char> before(GlContext::width * GlContext::height * 4);
-    glReadPixels(0, 0, GlContext::width, GlContext::height, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
+    std::vector<unsigned char> before(TestGl::width * TestGl::height * 4);
+    glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
 
     glMatrixMode(GL_TEXTURE);
     glDisable(GL_BLEND);
@@ -215,7 +215,7 @@ TEST_F(TextOverlayTest, PassZeroWithItsLayerEmptyDrawsNothingAndRestoresTheState
     EXPECT_EQ(current, 0);
 
     std::vector<unsigned char> after(before.size());
-    glReadPixels(0, 0, GlContext::width, GlContext::height, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+    glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
     EXPECT_TRUE(before == after);
 }
 

@@ -10,8 +10,15 @@
 #include "game/Board.h"
 #include "game/Logger.h"
 #include "game/TavloModel.h"
+#include "view/TavloView.h"
+#include "view/Trackball.h"
 
 std::shared_ptr<GlyphyBuffer> overlayBuffers[overlayLayerCount];
+
+TextOverlay::TextOverlay(TavloView& owner)
+    : TextOverlay(owner.cameraTranslation, &owner.scene.labelLift)
+{
+}
 
 TextOverlay::TextOverlay(const float* cameraTranslation, const float* labelLift)
     : cameraTranslation(cameraTranslation), labelLift(labelLift), logger(consoleLogger())
@@ -112,6 +119,11 @@ glm::mat4 TextOverlay::layerMatrix(const glm::mat4& cameraRotation, const glm::v
            glm::scale(identity, glm::vec3(1.0f, 1.0f, -1.0f)) * inverseRotation *
            glm::rotate(identity, 1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f)) *
            glm::scale(identity, glm::vec3(1.0f, -1.0f, 1.0f));
+}
+
+void TextOverlay::draw(const TavloModel& model, Trackball& camera, int pass)
+{
+    draw(model, camera.rotationMatrix(), pass);
 }
 
 void TextOverlay::draw(const TavloModel& model, const glm::mat4& cameraRotation, int pass)

@@ -11,20 +11,25 @@
 #include "view/overlay/GlyphyBuffer.h"
 #include "view/overlay/GlyphyFont.h"
 #include "view/overlay/GlyphyState.h"
+#include "view/ViewOverlay.h"
 #include "view/overlay/OverlayLayer.h"
 
 class Board;
 class TavloModel;
+class TavloView;
+class Trackball;
 
 // The move-number text, one glyph buffer per layer, drawn over the scene
 // with a projection built from the scene camera so that it lies on the
 // stones and turns with the board. UI thread, GL context current.
-class TextOverlay {
+class TextOverlay : public ViewOverlay {
 public:
     static constexpr const char* fontPath = "data/gui/default-font.ttf";
 
+    // Reads the owner's cameraTranslation and its scene's labelLift at every draw.
+    explicit TextOverlay(TavloView& owner);
     // cameraTranslation (3 floats, the camera target) and labelLift (the
-    // scene mode's lift) belong to the owning view and are read at every draw.
+    // scene mode's lift) must outlive the overlay.
     TextOverlay(const float* cameraTranslation, const float* labelLift);
     ~TextOverlay();
     TextOverlay(const TextOverlay&) = delete;
@@ -36,10 +41,11 @@ public:
     void init();
     // Refills the layers from the labels of board. Reads model.boardSize()
     // and model.metrics: the caller holds model.modelLock.
-    void rebuild(const Board& board, const TavloModel& model);
-    // Pass 0: layer 0; pass 1: layers 1 and 2. cameraRotation is the
-    // trackball's rotation matrix. Touches no GL state when there is nothing
-    // to draw; otherwise restores what it changes.
+    void rebuild(const Board& board, const TavloModel& model) override;
+    // Pass 0: layer 0; pass 1: layers 1 and 2, seen through the camera's
+    // rotation matrix. Touches no GL state when there is nothing to draw;
+    // otherwise restores what it changes.
+    void draw(const TavloModel& model, Trackball& camera, int pass) override;
     void draw(const TavloModel& model, const glm::mat4& cameraRotation, int pass);
 
     // Pixels per board unit at the camera target.

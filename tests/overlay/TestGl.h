@@ -2,7 +2,7 @@
 
 // One SDL window with a compatibility-profile OpenGL context and GLEW, made
 // on first use and kept current for the rest of the test process.
-class GlContext {
+class TestGl {
 public:
     static constexpr int width = 1024;
     static constexpr int height = 768;

@@ -1,4 +1,4 @@
-#include "GlContext.h"
+#include "TestGl.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ bool create()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window = SDL_CreateWindow("overlay tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                              GlContext::width, GlContext::height, SDL_WINDOW_OPENGL);
+                              TestGl::width, TestGl::height, SDL_WINDOW_OPENGL);
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         return false;
@@ -34,19 +34,19 @@ bool create()
         std::fprintf(stderr, "glewInit failed\n");
         return false;
     }
-    glViewport(0, 0, GlContext::width, GlContext::height);
+    glViewport(0, 0, TestGl::width, TestGl::height);
     return true;
 }
 
 } // namespace
 
-bool GlContext::ensure()
+bool TestGl::ensure()
 {
     static const bool made = create();
     return made;
 }
 
-void GlContext::swap()
+void TestGl::swap()
 {
     if (window)
         SDL_GL_SwapWindow(window);
