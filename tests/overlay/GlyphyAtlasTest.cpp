@@ -144,4 +144,5 @@ TEST_F(GlyphyAtlasTest, RemembersTheActiveUnit)
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), onThree.texture);
+    glActiveTexture(GL_TEXTURE0);
 }

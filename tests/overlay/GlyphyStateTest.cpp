@@ -14,7 +14,11 @@ namespace {
 
 class GlyphyStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestGl::ensure());
+        glActiveTexture(GL_TEXTURE0); // the atlas takes the unit active at its creation
+    }
     void TearDown() override { glUseProgram(0); }
 
     static std::vector<std::string> settingLines(const LogCapture& log)

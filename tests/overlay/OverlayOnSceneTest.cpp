@@ -36,15 +36,18 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         {"2D, white stone", 2, Colour::White, false},
         {"2.5D, black stone, tilted", 3, Colour::Black, true},
     };
+    // One window for all cases: SDL does not always come back after a window's end.
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    TextOverlay overlay(*rig.view);
+    overlay.init();
+    rig.view->overlay = &overlay;
+    overlay.enabled = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ViewRig rig;
-        ASSERT_TRUE(rig.ok()) << rig.gl.error();
-        TextOverlay overlay(*rig.view);
-        overlay.init();
-        rig.view->overlay = &overlay;
-        overlay.enabled = true;
         rig.newGame(9);
+        rig.view->initCamera();
+        rig.view->overlayEnabled = true;
         rig.jitter = false;
         rig.setPosition({".........", ".........", ".........", ".........", ".........",
                          ".........", c.stone == Colour::Black ? "......X.." : "......O..",
@@ -76,7 +79,6 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         rig.view->setDirty(DirtyRedraw);
         rig.frame();
         const auto without = rig.pixels();
-        rig.view->overlay = nullptr;
 
         const int W = rig.gl.width;
         const int H = rig.gl.height;
@@ -111,7 +113,7 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
                 if (c.stone == Colour::Black ? text > 170 : text < 70)
                     ++textColoured;
             }
-        ASSERT_GT(changed, 40) << "the number is drawn";
+        EXPECT_GT(changed, 40) << "the number is drawn";
         EXPECT_EQ(onStone, changed) << "every text pixel lies on the stone";
         EXPECT_GT(textColoured, changed / 3) << "light on black, dark on white";
 

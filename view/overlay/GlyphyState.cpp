@@ -1,26 +1,15 @@
 #include "view/overlay/GlyphyState.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <glyphy/glyphy.h>
 
 #include "game/Logger.h"
+#include "view/ShaderSource.h"
 #include "view/overlay/OverlayProgramError.h"
 
 namespace {
-
-// The whole text file, a newline after each line; empty when it cannot be
-// opened (the build then fails and says so).
-std::string readShaderText(const char* path)
-{
-    std::ifstream in(path);
-    std::string text;
-    for (std::string line; std::getline(in, line);)
-        text += line + '\n';
-    return text;
-}
 
 std::string infoLog(GLuint object, bool isShader)
 {
@@ -102,9 +91,10 @@ void GlyphyState::setUniform(GLuint program, const char* name, double& field, do
 
 GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
 {
-    const std::string vertexText = readShaderText("data/glsl/overlay-vertex.glsl");
-    const std::string fragmentText = readShaderText("data/glsl/overlay-fragment.glsl");
-    const std::string atlasText = readShaderText("data/glsl/overlay-atlas.glsl");
+    // A file that cannot be read is empty text; the build then fails and says so.
+    const std::string vertexText = readFile("data/glsl/overlay-vertex.glsl");
+    const std::string fragmentText = readFile("data/glsl/overlay-fragment.glsl");
+    const std::string atlasText = readFile("data/glsl/overlay-atlas.glsl");
 
     const char* const vertexStrings[] = {"#version 110\n", vertexText.c_str()};
     const char* const fragmentStrings[] = {
