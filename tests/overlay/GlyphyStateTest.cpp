@@ -80,6 +80,16 @@ TEST_F(GlyphyStateTest, SetupSetsEveryUniformAndLogsSevenLines)
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+TEST_F(GlyphyStateTest, ShaderFilesDeclareEveryNameOfTheContract)
+{
+    GlyphyState state;
+    for (const char* name : {"u_matViewProjection", "u_atlas_info", "u_atlas_tex", "u_debug",
+                             "u_contrast", "u_gamma_adjust", "u_outline", "u_outline_thickness",
+                             "u_boldness", "u_color", "u_depth"})
+        EXPECT_GE(glGetUniformLocation(state.program, name), 0) << name;
+    EXPECT_GE(glGetAttribLocation(state.program, "a_glyph_vertex"), 0);
+}
+
 TEST_F(GlyphyStateTest, ColourAndDepthReachTheProgramOnlyWithApply)
 {
     GlyphyState state;
