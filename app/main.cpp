@@ -1,7 +1,97 @@
+// The program's entry: log level from the command line, the window and its
+// OpenGL context, the GUI library with our interfaces, the top document
+// (which builds the game), then the event loop.
+#include <cctype>
 #include <cstdio>
+#include <string>
 
-int main()
+#include <GL/glew.h>
+#include <Rocket/Controls.h>
+#include <Rocket/Core.h>
+#include <Rocket/Debugger.h>
+
+#include "app/CommandLine.h"
+#include "app/DocumentManager.h"
+#include "app/ElementGame.h"
+#include "app/EventHandlerNewGame.h"
+#include "app/EventInstancer.h"
+#include "app/shell/Shell.h"
+#include "app/shell/ShellRenderInterfaceOpenGL.h"
+#include "app/shell/ShellSystemInterface.h"
+#include "app/shell/WindowInput.h"
+#include "game/Logger.h"
+
+#include <spdlog/spdlog.h>
+
+namespace {
+
+Rocket::Core::Context* context = nullptr;
+ElementGame* gameElement = nullptr;
+
+void gameLoopCallback()
 {
-    std::fputs("tavlo: the window is not built yet; nothing to start.\n", stderr);
+    if (gameElement != nullptr)
+        gameElement->gameLoop();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string levelName = verbosityFromArguments(argc, argv);
+    auto logger = consoleLogger();
+    spdlog::set_level(levelFromName(levelName));
+
+    ShellRenderInterfaceOpenGL renderInterface;
+    Shell::Start(".");
+    if (!Shell::CreateMainWindow("Tavlo", &renderInterface, 1024, 768, true)) {
+        Shell::Stop();
+        return -1;
+    }
+
+    Rocket::Core::SetRenderInterface(&renderInterface);
+    ShellSystemInterface systemInterface;
+    Rocket::Core::SetSystemInterface(&systemInterface);
+    Rocket::Core::Initialise();
+    Rocket::Controls::Initialise();
+
+    glewExperimental = GL_TRUE;
+    if (const GLenum error = glewInit(); error != GLEW_OK)
+        std::printf("Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(error)));
+
+    context = Rocket::Core::CreateContext("main", Rocket::Core::Vector2i(1024, 768));
+    if (context == nullptr) {
+        Rocket::Core::Shutdown();
+        Shell::Stop();
+        return -1;
+    }
+    Rocket::Debugger::Initialise(context);
+    WindowInput::SetTarget(context);
+    renderInterface.BindContext(context);
+    Shell::LoadGuiFonts("data/gui/");
+
+    auto* elementInstancer = new Rocket::Core::ElementInstancerGeneric<ElementGame>();
+    Rocket::Core::Factory::RegisterElementInstancer("game", elementInstancer);
+    elementInstancer->RemoveReference();
+    auto* eventInstancer = new EventInstancer();
+    Rocket::Core::Factory::RegisterEventListenerInstancer(eventInstancer);
+    eventInstancer->RemoveReference();
+    DocumentManager::AddHandler("tavlo", new EventHandlerNewGame());
+
+    if (DocumentManager::OpenDocument("tavlo")) {
+        if (Rocket::Core::ElementDocument* window = context->GetDocument("game_window"))
+            gameElement = dynamic_cast<ElementGame*>(window->GetElementById("game"));
+        Shell::RunLoop(gameLoopCallback); // ends the process
+    }
+
+    logger->debug("Before context destroy");
+    context->RemoveReference();
+    context = nullptr;
+    logger->debug("Before Rocket shutdown");
+    Rocket::Core::ReleaseTextures();
+    Rocket::Core::Shutdown();
+    logger->debug("Before Window Close");
+    Shell::DestroyMainWindow();
+    Shell::Stop();
     return 0;
 }

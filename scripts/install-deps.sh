@@ -9,7 +9,7 @@ packages=(
   # game and engine pipe
   libboost-dev libboost-filesystem-dev libspdlog-dev libfmt-dev gnugo
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   # view and GUI
   libglm-dev libfreetype-dev libpugixml-dev libsdl2-dev libglew-dev libgl-dev
   libgl1-mesa-dri libglx-mesa0 libopengl0

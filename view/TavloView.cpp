@@ -236,17 +236,26 @@ void TavloView::drag(float x, float y)
     pointerY = y;
     const glm::vec3 S = toVec(savedTranslation);
     const glm::mat4 B = trackball.baseMatrix();
+    // Before the first draw there are no sizes to scale by, and with the view
+    // axis parallel to the board there is no board distance: such steps are
+    // skipped rather than turning the camera into NaNs for good.
+    const bool sized = viewportWidth > 0.0f && viewportHeight > 0.0f && drawHeight > 0;
     if (rotating) {
-        trackball.drag(x, y, viewportWidth, viewportHeight);
+        if (sized)
+            trackball.drag(x, y, viewportWidth, viewportHeight);
         updateCamera();
         dirtyBits |= DirtyRedraw;
     } else if (zooming) {
+        if (!sized)
+            return;
         const float dz = (y - dragStartY) * -6.0f / static_cast<float>(drawHeight);
         store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, dz, 1.0f)));
         dirtyBits |= DirtyRedraw;
     } else if (panning) {
         const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
         const float t = -cameraTranslation[1] / a.y;
+        if (!sized || !std::isfinite(t))
+            return;
         const float s = 2.0f * (3.0f - t) / 3.0f;
         const float px = -(x - dragStartX) * s / static_cast<float>(drawHeight);
         const float py = (y - dragStartY) * s / static_cast<float>(drawHeight);
@@ -262,7 +271,8 @@ void TavloView::beginRotate(float x, float y)
     dragStartX = x;
     dragStartY = y;
     rotating = true;
-    trackball.button(1, x, y, viewportWidth, viewportHeight);
+    if (viewportWidth > 0.0f && viewportHeight > 0.0f)
+        trackball.button(1, x, y, viewportWidth, viewportHeight);
 }
 
 void TavloView::endRotate()
@@ -311,6 +321,8 @@ void TavloView::wheelZoom(float dir)
     const glm::mat4 B = trackball.baseMatrix();
     const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
     const float t = -cameraTranslation[1] / a.y;
+    if (!std::isfinite(t))
+        return;
     const double s = (static_cast<double>(t) - 3.0) * dir * static_cast<double>(0.2f) - static_cast<double>(0.01f);
     const glm::vec3 S = toVec(savedTranslation);
     store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, static_cast<float>(s), 1.0f)));

@@ -155,7 +155,7 @@ vec3 sky(vec3 dir)
 // Exposure, contrast around mid grey, gamma once and last.
 vec3 finish(vec3 col, float fade)
 {
-    col = 1.0 - exp(-col * 1.15);
+    col = col * (1.0 + col * 0.08) / (1.0 + col) * 1.1;
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;
@@ -256,7 +256,7 @@ void main()
     float ndl = max(dot(n, lightDir), 0.0);
     vec3 hv = normalize(lightDir - rd);
     vec3 col = albedo * (keyColour * ndl + vec3(0.25, 0.26, 0.3));
-    col += keyColour * (isStone ? 0.25 : 0.04) * pow(max(dot(n, hv), 0.0), 40.0);
+    col += keyColour * (isStone ? (white ? 0.25 : 0.07) : 0.04) * pow(max(dot(n, hv), 0.0), 40.0);
     col = t < 1e8 ? col : sky(rd);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

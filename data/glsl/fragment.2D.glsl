@@ -88,7 +88,7 @@ mat2 rotation(float a)
 // Exposure, contrast around mid grey, gamma once and last.
 vec3 finish(vec3 col, float fade)
 {
-    col = 1.0 - exp(-col * 1.15);
+    col = col * (1.0 + col * 0.08) / (1.0 + col) * 1.1;
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;

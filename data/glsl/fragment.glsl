@@ -4,9 +4,13 @@
 // stones, all on a wooden table under one soft key light and a sky fill.
 // Everything is intersected analytically. Only the stones whose points lie
 // near the ray's passage through the stone layer are tested, and shadows and
-// occlusion look only at the stones near the shadow ray. Work that only some
-// pixels need sits in loops whose trip count is zero elsewhere: a loop ends
-// as soon as every pixel of a group is done, while both sides of an `if` run.
+// occlusion look only at the stones near the shadow ray.
+// Cost on a software rasteriser: pixels run in groups, every line of straight
+// code runs for the whole group whichever way an `if` goes, and a loop body
+// runs at least once, until every pixel of the group is done. So work that
+// varies per pixel sits in loops sized to what each pixel needs, candidates
+// are sorted by cheap bounding tests inside the loops with one exact test
+// after them, and each material's code appears once.
 
 in vec3 vRay;
 flat in vec3 vEye;
@@ -190,13 +194,16 @@ float footprint(float t, vec3 rd, vec3 n)
 vec3 wood(vec3 q, vec3 early, vec3 late, float rings, float pix)
 {
     float r = length(q.xy);
-    float g = r * rings + 0.7 * vnoise(vec2(q.z * 2.1, r * 7.0)) + 0.22 * vnoise(vec2(q.z * 9.0, r * 37.0));
+    float slow = vnoise(vec2(q.z * 2.1, r * 7.0));
+    float quick = vnoise(vec2(q.z * 9.0, r * 37.0));
+    float g = r * rings + 0.7 * slow + 0.22 * quick;
     float ring = fract(g);
-    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring));
+    // Rings differ in darkness from year to year.
+    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring)) * mix(0.3, 1.15, quick);
     float fade = clamp(1.6 - pix * rings * 2.2, 0.0, 1.0);
     float fibreFreq = 170.0;
     float fibre = vnoise(vec2(r * fibreFreq, q.z * 5.0)) * clamp(1.3 - pix * fibreFreq * 0.8, 0.0, 1.0);
-    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre);
+    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre + 0.12 * slow);
     return c * (0.93 + 0.14 * fibre);
 }
 
@@ -297,17 +304,23 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     }
 
     // Bowls: outer wall, flat rim, or the hollow seen through the opening.
+    // A loop body runs at least once for every pixel, so the loop walks only
+    // the bowls whose bounding sphere the ray meets: one pass for most pixels.
+    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
+    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
+    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < hit.t;
+    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < hit.t;
     int hollowBowl = -1;
-    for (int k = 0; k < 2; ++k) {
+    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
+        int k = meets0 && pass == 0 ? 0 : 1;
         vec3 bc = cc[k];
-        vec2 outer = iSphere(ro - bc, rd, bowlRadius2 * bowlRadius2);
+        vec2 outer = k == 0 ? outer0 : outer1;
         vec3 p = ro + outer.x * rd;
         float tr = (rimY - ro.y) / rd.y;
         vec3 q = ro + tr * rd;
         float rq = length(q.xz - bc.xz);
-        bool meets = outer.x < outer.y && outer.y > 0.0;
-        bool wall = meets && p.y <= rimY && outer.x > 0.0;
-        bool throughTop = meets && !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
+        bool wall = p.y <= rimY && outer.x > 0.0;
+        bool throughTop = !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
         bool rim = throughTop && rq > bowlRadius;
         bool hollow = throughTop && rq <= bowlRadius;
         vec3 floorCentre = vec3(bc.x, rimY, bc.z);
@@ -324,36 +337,43 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
 
     // Stone candidates: the board points near the ray's passage through the
     // stone layer, then the stones of the bowl whose hollow the ray enters.
-    // One loop tests their bounding ellipsoids; only the nearest gets the
-    // exact test.
+    // The loops test only bounding ellipsoids; the nearest gets the exact test.
     float s0 = (lift - ro.y) / rd.y;
     float s1 = (lift + h - ro.y) / rd.y;
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), hit.t);
-    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.3, tz > ta);
-    int boardCount = block.z * block.w;
-    int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
+    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     float bestT = hit.t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
     float bestAngle = 0.0;
     int bestIndex = -1;
     float columns = float(max(block.z, 1));
-    for (int n = 0; n < boardCount + bowlCount; ++n) {
-        bool onBoard = n < boardCount;
+    for (int n = 0; n < block.z * block.w; ++n) {
         float row = floor((float(n) + 0.5) / columns);
         int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
-        vec4 s = stones[onBoard ? idx : 0];
-        int m = clamp(n - boardCount, 0, 31) + max(hollowBowl, 0) * 32;
-        vec3 c = onBoard ? vec3(s.x * ww, lift + 0.5 * h, s.y * ww) : ddc[m];
-        float kind = onBoard ? s.z : (hollowBowl == 0 ? 5.0 : 6.0);
+        vec4 s = stones[idx];
+        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float t = iStoneBound(ro - c, rd);
-        if (kind > 4.5 && t > 0.0 && t < bestT) {
+        if (s.z > 4.5 && t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
-            bestKind = kind;
-            bestAngle = onBoard ? s.w : float(m) * 2.4;
-            bestIndex = onBoard ? idx : -1;
+            bestKind = s.z;
+            bestAngle = s.w;
+            bestIndex = idx;
+        }
+    }
+    int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
+    for (int n = 0; n < bowlCount; ++n) {
+        int m = n + hollowBowl * 32;
+        vec3 c = ddc[m];
+        float t = iStoneBound(ro - c, rd);
+        if (t > 0.0 && t < bestT) {
+            bestT = t;
+            bestCentre = c;
+            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
+            bestAngle = float(m) * 2.4;
+            bestIndex = -1;
         }
     }
     vec3 nor;
@@ -378,7 +398,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     float vis = 1.0;
     float ao = 1.0;
     float ts = max(lift + h - p.y, 0.0) / lightDir.y;
-    ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.45, any);
+    ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.25, any);
     vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
     vec3 ls = normalize(lightDir * sc);
     float columns = float(max(block.z, 1));
@@ -395,7 +415,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
         float occluder = s.z > 4.5 && idx != self ? 1.0 : 0.0;
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
-        float near = 1.0 - smoothstep(0.85 * r1, 1.5 * r1, length(p.xz - c.xz));
+        float near = 1.0 - smoothstep(0.85 * r1, 1.35 * r1, length(p.xz - c.xz));
         ao *= 1.0 - 0.7 * near * low * occluder;
     }
     return vec2(vis, ao);
@@ -490,7 +510,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 // Exposure, contrast around mid grey, gamma once and last.
 vec3 finish(vec3 col, float fade)
 {
-    col = 1.0 - exp(-col * 1.15);
+    col = col * (1.0 + col * 0.08) / (1.0 + col) * 1.1;
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;

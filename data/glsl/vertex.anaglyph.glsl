@@ -14,7 +14,7 @@ out vec3 vRayRight;
 flat out vec3 vEyeLeft;
 flat out vec3 vEyeRight;
 
-const float eyeSeparation = 0.09;
+const float eyeSeparation = 0.16;
 
 void main()
 {

@@ -95,6 +95,11 @@ struct Game {
         thread->activatePlayer(0, 0);
         thread->activatePlayer(1, 0);
     }
+    // Moves the side (0 Black, 1 White) on to the named player.
+    void giveSide(int side, const std::string& name)
+    {
+        thread->activatePlayer(side, stepFrom(*thread, thread->playerForColour(side), indexOf(*thread, name)));
+    }
     size_t historySize()
     {
         std::lock_guard lock(model.modelLock);
@@ -251,9 +256,7 @@ TEST(GameThreadGnuGo, WholeNineByNineGameBetweenEngines)
     Game game(folder);
     game.thread->newGame(9);
     game.assignSides();
-    // Black goes from the human to the opponent engine.
-    const int opponent = indexOf(*game.thread, "Opponent");
-    game.thread->activatePlayer(0, stepFrom(*game.thread, static_cast<int>(game.thread->humanIndex), opponent));
+    game.giveSide(0, "Opponent");
     game.thread->start();
     ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 240s));
     game.thread->interrupt();
@@ -445,8 +448,7 @@ TEST(GameThreadFake, EngineThatDiesEndsTheGameThreadCleanly)
     Game game(folder);
     game.thread->newGame(9);
     game.assignSides();
-    const int dies = indexOf(*game.thread, "Dies");
-    game.thread->activatePlayer(0, stepFrom(*game.thread, static_cast<int>(game.thread->humanIndex), dies));
+    game.giveSide(0, "Dies");
     game.thread->start();
     ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
     game.thread->interrupt();
@@ -463,9 +465,8 @@ TEST(GameThreadFake, UnreadableMovesAreAskedAgainWithoutEffect)
     LogCapture log;
     Game game(folder);
     game.thread->newGame(9);
-    game.thread->activatePlayer(0, stepFrom(*game.thread, static_cast<int>(game.thread->humanIndex),
-                                            static_cast<int>(game.thread->refereeIndex)));
-    game.thread->activatePlayer(1, 0);
+    game.assignSides();
+    game.giveSide(0, "Referee"); // the referee holds both sides
     game.thread->start();
     ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
     game.thread->interrupt();
@@ -483,8 +484,7 @@ TEST(GameThreadFake, RefusedUndoLeavesTheTurnAlone)
     game.thread->newGame(9);
     game.assignSides();
     // The human takes White from the referee as well: one user, both sides.
-    game.thread->activatePlayer(1, stepFrom(*game.thread, static_cast<int>(game.thread->refereeIndex),
-                                            static_cast<int>(game.thread->humanIndex)));
+    game.giveSide(1, "Human");
     game.thread->start();
     game.humanMoves(humanPlay(game, "D4"));
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 1; }));

@@ -7,7 +7,10 @@
 
 GlContext::GlContext(int width, int height) : width(width), height(height)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // Initialised once per process and never shut down: SDL's video cannot
+    // always be brought up again after SDL_Quit.
+    static const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!videoUp) {
         failure = SDL_GetError();
         return;
     }
@@ -45,7 +48,6 @@ GlContext::~GlContext()
         SDL_GL_DeleteContext(context);
     if (window != nullptr)
         SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 void GlContext::swap() { SDL_GL_SwapWindow(window); }

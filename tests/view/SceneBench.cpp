@@ -1,7 +1,8 @@
 // Frame rate of each scene mode on a full 19 x 19 board at 1024 x 768, beside a
 // flat full-screen shader as the baseline: view_bench [frames] [mode].
-// Run it under Xvfb. Every frame waits for the renderer, and flat and scene
-// frames alternate in small batches, so a busy machine slows both alike.
+// Run it under Xvfb. Every frame is presented as the program presents it and
+// waited for, and flat and scene frames alternate in small batches, so a busy
+// machine slows both alike.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,9 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glUseProgram(0);
-        glFinish();
+        present();
     }
+    std::function<void()> present;
 
 private:
     const BoardScene& scene;
@@ -90,6 +92,7 @@ Rates measure(ViewRig& rig, FlatShader& flat, int frames)
     const auto scene = [&rig] {
         rig.view->setDirty(DirtyRedraw);
         rig.view->draw(rig.gl.width, rig.gl.height);
+        rig.gl.swap();
         glFinish();
     };
     scene();
@@ -131,6 +134,10 @@ int main(int argc, char** argv)
     rig.fillBoard();
     rig.setCaptured(32, 32);
     FlatShader flat(rig.view->scene);
+    flat.present = [&rig] {
+        rig.gl.swap();
+        glFinish();
+    };
 
     const char* const names[4] = {"3D", "anaglyph", "2D", "2.5D"};
     for (int mode = 0; mode < 4; ++mode) {

@@ -45,5 +45,22 @@ int main(int argc, char** argv)
         rig.frame();
         rig.savePng(dir + "/mode" + std::to_string(mode) + "_" + std::to_string(size) + ".png");
     }
+    // The 3D mode from a player's seat: tilted, turned a little and closer.
+    rig.setMode(0);
+    rig.view->beginRotate(512, 300);
+    rig.view->drag(512, 100);
+    rig.view->endRotate();
+    rig.view->beginRotate(900, 400);
+    rig.view->drag(960, 400);
+    rig.view->endRotate();
+    rig.view->wheelZoom(-1.0f);
+    rig.frame();
+    rig.savePng(dir + "/tilted_" + std::to_string(size) + ".png");
+    // A moment of the start animation.
+    rig.view->resetCamera();
+    rig.now += 0.25f;
+    rig.view->setDirty(DirtyRedraw);
+    rig.view->draw(rig.gl.width, rig.gl.height);
+    rig.savePng(dir + "/start_" + std::to_string(size) + ".png");
     return 0;
 }

@@ -1,0 +1,187 @@
+#include "app/ElementGame.h"
+
+#include <cmath>
+#include <thread>
+
+#include <GL/glew.h>
+
+#include "app/Fatal.h"
+#include "app/HudLabels.h"
+#include "app/shell/Shell.h"
+#include "app/shell/ShellRenderInterfaceOpenGL.h"
+#include "game/Logger.h"
+#include "gtp/GtpEngine.h"
+
+namespace {
+
+// The frame step's rate counter, for the whole run.
+float lastFpsTime = -1.0f;
+int renderedFrames = 0;
+
+constexpr int textLimit = 128;
+
+} // namespace
+
+ElementGame::ElementGame(const Rocket::Core::String& tag) try
+    : Rocket::Core::Element(tag),
+      logger(consoleLogger()),
+      model(this, 19, 0, 0),
+      view(&model),
+      thread(&model, &GtpEngine::create),
+      controller(&model, &view, &thread)
+{
+    // One clock for the whole program: the shell's.
+    view.clock = [] { return Shell::Seconds(); };
+    thread.gameObservers.push_back(&model);
+    thread.gameObservers.push_back(&view);
+    thread.boardObservers.push_back(&model);
+    thread.newGame(19);
+    controller.cyclePlayer(0, 0);
+    controller.cyclePlayer(1, 0);
+} catch (const std::exception& failure) {
+    // An engine that does not start, no referee, no sound output: the
+    // program cannot play.
+    fatal(failure.what());
+}
+
+ElementGame::~ElementGame() = default;
+
+Rocket::Core::ElementDocument* ElementGame::gameWindow()
+{
+    Rocket::Core::Context* context = GetContext();
+    return context ? context->GetDocument("game_window") : nullptr;
+}
+
+void ElementGame::OnChildAdd(Rocket::Core::Element* child)
+{
+    Rocket::Core::Element::OnChildAdd(child);
+    if (child == this)
+        if (Rocket::Core::ElementDocument* document = GetOwnerDocument())
+            document->AddEventListener("load", this, false);
+}
+
+void ElementGame::ProcessEvent(Rocket::Core::Event& event)
+{
+    Rocket::Core::Element::ProcessEvent(event);
+    if (event.GetTargetElement() != this && !(event == "mousemove"))
+        view.setDirty(DirtyRedraw);
+
+    if (event == "keydown" || event == "keyup") {
+        controller.handleKey(event.GetParameter<int>("key_identifier", 0), event == "keydown");
+    } else if (event == "mousemove") {
+        controller.handleMouseMove(event.GetParameter<int>("mouse_x", -1), event.GetParameter<int>("mouse_y", -1));
+    } else if (event == "mousescroll") {
+        const int button = event.GetParameter<int>("wheel_delta", -1) < 0 ? 3 : 4;
+        controller.handleMouse(button, true, event.GetParameter<int>("mouse_x", -1), event.GetParameter<int>("mouse_y", -1));
+    } else if (event == "resize") {
+        view.setDirty(DirtyRedraw);
+    }
+    if (event == "load")
+        logger->debug("Load");
+}
+
+void ElementGame::OnUpdate()
+{
+    if (!view.scene.ready)
+        return;
+
+    // Stone spacing of the view's board: D is a stone's width in point
+    // spacings, g half the gap between stones on neighbouring points.
+    float spacing, outerRadius;
+    {
+        std::lock_guard lock(model.modelLock);
+        spacing = model.metrics.spacing;
+        outerRadius = model.metrics.outerRadius;
+    }
+    const float width = 2.0f * outerRadius / spacing;
+    const float gap = (1.0f - width) * 0.5f;
+    view.board.stoneDistance = width;
+    view.board.jitterDistribution = std::normal_distribution<float>(0.0f, 3.0f * gap);
+    view.board.jitterLimit = 0.98f * gap;
+
+    updateLabels();
+    view.pollModel();
+}
+
+void ElementGame::OnRender()
+{
+    glPushAttrib(0xFFFFF);
+    scaleFont();
+    view.draw(contextWidth, contextHeight);
+    glPopAttrib();
+}
+
+void ElementGame::scaleFont()
+{
+    Rocket::Core::Context* context = GetContext();
+    if (context == nullptr)
+        return;
+    const Rocket::Core::Vector2i size = context->GetDimensions();
+    if (size.x == contextWidth && size.y == contextHeight)
+        return;
+    Rocket::Core::ElementDocument* document = gameWindow();
+    if (document == nullptr)
+        return;
+    const Rocket::Core::String rule(textLimit, "body{ font-size:%.1fpt; }", size.y * 25.0 / 1050.0);
+    Rocket::Core::StyleSheet* sheet = Rocket::Core::Factory::InstanceStyleSheetString(rule);
+    if (Rocket::Core::StyleSheet* current = document->GetStyleSheet(); current != nullptr && sheet != nullptr) {
+        Rocket::Core::StyleSheet* combined = current->CombineStyleSheet(sheet);
+        document->SetStyleSheet(combined);
+        combined->RemoveReference();
+    }
+    if (sheet != nullptr)
+        sheet->RemoveReference();
+    contextWidth = size.x;
+    contextHeight = size.y;
+}
+
+void ElementGame::gameLoop()
+{
+    const float now = Shell::Seconds();
+    if (now - lastFpsTime >= 1.0f) {
+        const Rocket::Core::String text(textLimit, "FPS: %.1f", static_cast<float>(renderedFrames) / (now - lastFpsTime));
+        if (Rocket::Core::ElementDocument* document = gameWindow())
+            if (Rocket::Core::Element* label = document->GetElementById("lblFPS")) {
+                label->SetInnerRML(text);
+                view.setDirty(DirtyRedraw);
+            }
+        logger->info(text);
+        lastFpsTime = now;
+        renderedFrames = 0;
+    }
+
+    Rocket::Core::ElementDocument* document = gameWindow();
+    auto* game = document ? dynamic_cast<ElementGame*>(document->GetElementById("game")) : nullptr;
+    if (game != nullptr && game->controller.quitRequested)
+        return;
+
+    Rocket::Core::Context* context = GetContext();
+    if (context == nullptr)
+        return;
+    context->Update();
+    if (view.animating || view.continuous)
+        view.setDirty(DirtyRedraw);
+
+    auto* render = dynamic_cast<ShellRenderInterfaceOpenGL*>(Rocket::Core::GetRenderInterface());
+    if (view.dirtyBits != 0 && render != nullptr) {
+        render->ClearFrame();
+        glPushAttrib(0xFFFFF);
+        context->Render();
+        glPopAttrib();
+        render->PresentFrame();
+        ++renderedFrames;
+    }
+    if (!view.continuous)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void ElementGame::updateLabels()
+{
+    GameState state;
+    {
+        std::lock_guard lock(model.modelLock);
+        state = model.record;
+    }
+    if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.players))
+        view.setDirty(DirtyRedraw);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include <Rocket/Core.h>
+#include <spdlog/logger.h>
+
+#include "app/GameController.h"
+#include "game/GameThread.h"
+#include "game/TavloModel.h"
+#include "view/TavloView.h"
+
+// The element of the tag "game": home of the whole game. Builds the model,
+// view, game thread and controller in that order, forwards its GUI events to
+// the controller, refreshes the HUD labels and draws the board. UI thread,
+// with the window's OpenGL context current.
+class ElementGame : public Rocket::Core::Element, public Rocket::Core::EventListener {
+public:
+    explicit ElementGame(const Rocket::Core::String& tag);
+    ~ElementGame() override;
+
+    void ProcessEvent(Rocket::Core::Event& event) override;
+    // One pass of the frame step: the frame-rate label, the GUI update, and a
+    // frame rendered and presented only when the view needs one.
+    void gameLoop();
+
+protected:
+    void OnUpdate() override;
+    void OnRender() override;
+    void OnChildAdd(Rocket::Core::Element* child) override;
+
+private:
+    void scaleFont();
+    void updateLabels();
+    Rocket::Core::ElementDocument* gameWindow();
+
+    std::shared_ptr<spdlog::logger> logger;
+    int contextWidth = 0;
+    int contextHeight = 0;
+
+public:
+    TavloModel model;
+    TavloView view;
+    GameThread thread;
+    GameController controller;
+};

@@ -1,0 +1,307 @@
+#include "app/GameController.h"
+
+#include <mutex>
+
+#include "app/shell/Shell.h"
+#include "game/GameThread.h"
+#include "game/Logger.h"
+#include "game/TavloModel.h"
+#include "view/TavloView.h"
+
+namespace {
+
+// GUI key identifiers.
+enum Key : int {
+    KeyA = 12, KeyC = 14, KeyD = 15, KeyE = 16, KeyF = 17, KeyK = 22, KeyL = 23, KeyN = 25, KeyO = 26, KeyP = 27,
+    KeyQ = 28, KeyS = 30, KeyT = 31, KeyU = 32, KeyV = 33, KeyW = 34, KeyX = 35,
+    KeyEscape = 81, KeyHome = 89, KeyLeft = 90, KeyUp = 91, KeyRight = 92, KeyDown = 93,
+};
+
+constexpr float step = 0.025f;
+
+} // namespace
+
+GameController::GameController(TavloModel* model, TavloView* view, GameThread* thread)
+    : model(model), view(view), thread(thread), logger(consoleLogger())
+{
+}
+
+GameController::~GameController()
+{
+    logger->debug("GAME DESTRUCT");
+    thread->interrupt();
+}
+
+bool GameController::scoreCounted()
+{
+    std::lock_guard lock(model->modelLock);
+    return model->record.breakdown.reason != GameOverReason::None;
+}
+
+void GameController::restartAnimation()
+{
+    view->animationOffset = 0.0f;
+    view->animationStart = Shell::Seconds();
+    view->animating = true;
+    view->setDirty(DirtyRedraw);
+}
+
+void GameController::handleKey(int key, bool down)
+{
+    BoardScene& scene = view->scene;
+    if (down) {
+        switch (key) {
+        case KeyA: view->beginRotate(mouseX, mouseY); break;
+        case KeyD: view->beginPan(mouseX, mouseY); break;
+        case KeyS: view->beginZoom(mouseX, mouseY); break;
+        case KeyHome:
+            scene.setGamma(1.0f);
+            scene.setContrast(0.0f);
+            view->setDirty(DirtyMetrics);
+            break;
+        case KeyLeft:
+        case KeyRight: {
+            const float gamma = scene.gamma + (key == KeyLeft ? -step : step);
+            logger->debug("new gamma = {0}", gamma);
+            scene.setGamma(gamma);
+            view->setDirty(DirtyMetrics);
+            break;
+        }
+        case KeyUp:
+        case KeyDown: {
+            const float contrast = scene.contrast + (key == KeyUp ? step : -step);
+            logger->debug("new contrast = {0}", contrast);
+            scene.setContrast(contrast);
+            view->setDirty(DirtyMetrics);
+            break;
+        }
+        default: break;
+        }
+        return;
+    }
+
+    switch (key) {
+    case KeyA: view->endRotate(); break;
+    case KeyC:
+        view->resetCamera();
+        view->setDirty(DirtyRedraw);
+        break;
+    case KeyD: view->endPan(); break;
+    case KeyE: newGame(19); break;
+    case KeyF: Shell::ToggleFullscreen(); break;
+    case KeyK: cyclePlayer(0, 1); break;
+    case KeyL: cyclePlayer(1, 1); break;
+    case KeyN:
+        view->toggleOverlay();
+        view->setDirty(DirtyRedraw);
+        break;
+    case KeyO: restartAnimation(); break;
+    case KeyP: passOrStart(); break;
+    case KeyQ: newGame(9); break;
+    case KeyS: view->endZoom(); break;
+    case KeyT: {
+        std::lock_guard lock(model->modelLock);
+        model->board.toggleTerritory();
+    }
+        view->setDirty(DirtyRedraw);
+        break;
+    case KeyU:
+    case KeyLeft: {
+        Move undo;
+        {
+            std::lock_guard lock(model->modelLock);
+            undo = model->makeUndo();
+        }
+        thread->suggestMove(undo);
+        break;
+    }
+    case KeyV:
+        view->setDirty(0x3f);
+        scene.cycleShaderMode();
+        scene.ready = true;
+        break;
+    case KeyW: newGame(13); break;
+    case KeyX: view->continuous = !view->continuous; break;
+    case KeyEscape:
+        quitRequested = true;
+        Shell::Quit();
+        break;
+    case KeyRight: {
+        Move pass;
+        {
+            std::lock_guard lock(model->modelLock);
+            pass = model->makePass();
+        }
+        thread->suggestMove(pass);
+        break;
+    }
+    default: break;
+    }
+}
+
+void GameController::passOrStart()
+{
+    if (scoreCounted()) {
+        int size;
+        {
+            std::lock_guard lock(model->modelLock);
+            size = model->boardSize();
+        }
+        newGame(size);
+        return;
+    }
+    bool empty;
+    {
+        std::lock_guard lock(view->viewLock);
+        empty = view->board.isEmpty();
+    }
+    if (empty && !thread->isRunning())
+        thread->start();
+    if (noHumanMoveYet)
+        return;
+    Move pass;
+    {
+        std::lock_guard lock(model->modelLock);
+        pass = model->makePass();
+    }
+    thread->suggestMove(pass);
+    view->setDirty(DirtyRedraw);
+}
+
+void GameController::handleMouse(int button, bool pressed, int x, int y)
+{
+    mouseX = static_cast<float>(x);
+    mouseY = static_cast<float>(y);
+    view->drag(mouseX, mouseY);
+    const Position cell = view->pickBoardCell(mouseX, mouseY);
+    logger->debug("COORD [{},{}]", cell.fx, cell.fy);
+
+    bool onBoard, over;
+    {
+        std::lock_guard lock(model->modelLock);
+        onBoard = model->isOnBoard(cell);
+        over = model->gameOver;
+    }
+    if (onBoard && button == 0) {
+        if (!pressed)
+            return;
+        if (scoreCounted()) {
+            int size;
+            {
+                std::lock_guard lock(model->modelLock);
+                size = model->boardSize();
+            }
+            newGame(size);
+            return;
+        }
+        if (!thread->isRunning() && !over)
+            thread->start();
+        const bool humanOnTurn = thread->isHumanOnTurn();
+        {
+            std::lock_guard lock(model->modelLock);
+            if (!model->record.stonePreview && humanOnTurn) {
+                model->record.stonePreview = true;
+                view->setDirty(DirtyBoard);
+                return;
+            }
+        }
+        const Move move = thread->makeMove(cell);
+        thread->suggestMove(move);
+        view->setDirty(DirtyRedraw);
+        noHumanMoveYet = false;
+        std::lock_guard lock(model->modelLock);
+        model->record.stonePreview = false;
+        return;
+    }
+
+    switch (button) {
+    case 1:
+        if (pressed)
+            view->beginRotate(static_cast<float>(x), static_cast<float>(y));
+        else
+            view->endRotate();
+        view->setDirty(DirtyRedraw);
+        break;
+    case 2:
+        if (pressed)
+            view->beginPan(static_cast<float>(x), static_cast<float>(y));
+        else
+            view->endPan();
+        view->setDirty(DirtyRedraw);
+        break;
+    case 3:
+    case 4:
+        if (pressed) {
+            view->wheelZoom(button == 3 ? -1 : 1);
+            view->setDirty(DirtyRedraw);
+        }
+        break;
+    default: break;
+    }
+}
+
+void GameController::handleMouseMove(int x, int y)
+{
+    mouseX = static_cast<float>(x);
+    mouseY = static_cast<float>(y);
+    view->drag(mouseX, mouseY);
+    view->updateHover(mouseX, mouseY);
+}
+
+void GameController::newGame(int size)
+{
+    thread->interrupt();
+    thread->resetFlags();
+    thread->newGame(size);
+    {
+        std::lock_guard lock(model->modelLock);
+        model->board.setAutoTerritory(false);
+    }
+    model->newGame(size, 0, 0);
+    {
+        std::lock_guard lock(view->viewLock);
+        view->board.clear(size);
+        view->board.moveCounter = 0;
+    }
+    restartAnimation();
+    view->setDirty(DirtySize | DirtyBoard | DirtyLabels);
+}
+
+void GameController::increaseHandicap()
+{
+    if (!thread->isRunning() && !scoreCounted()) {
+        int next;
+        {
+            std::lock_guard lock(model->modelLock);
+            next = model->handicapSetting + 1;
+        }
+        if (thread->setFixedHandicap(next)) {
+            int handicap;
+            {
+                std::lock_guard lock(model->modelLock);
+                handicap = model->handicap;
+            }
+            const float komi = handicap > 0 ? 0.5f : 6.5f;
+            thread->setKomi(komi);
+            std::lock_guard lock(model->modelLock);
+            model->record.komi = komi;
+            model->handicapSetting = model->handicap;
+            model->record.handicap = model->handicapSetting;
+            if (model->handicap < 2) {
+                std::lock_guard viewLock(view->viewLock);
+                view->board.moveCounter = 0;
+            }
+        }
+    }
+    view->setDirty(DirtyBoard | DirtyLabels);
+}
+
+void GameController::cyclePlayer(int side, int step)
+{
+    const int index = thread->activatePlayer(side, step);
+    const int other = thread->playerForColour(1 - side);
+    std::lock_guard lock(model->modelLock);
+    model->record.playerIndex[side] = index;
+    model->record.playerIndex[1 - side] = other;
+    model->record.stonePreview = false;
+}

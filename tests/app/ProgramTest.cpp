@@ -1,0 +1,257 @@
+// The whole program under the test's X display, with GNU Go and the tests'
+// own sound device: started, driven with xdotool, read through its log and
+// its window's pixels.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include <boost/process.hpp>
+#include <gtest/gtest.h>
+
+#include "PacedFifoReader.h"
+#include "PngWriter.h"
+#include "support/LogCapture.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace bp = boost::process;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string program = TAVLO_PROGRAM;
+
+std::string run(const std::string& command)
+{
+    bp::ipstream out;
+    bp::child child("/bin/sh", "-c", command, bp::std_out > out, bp::std_err > bp::null);
+    std::string text, line;
+    while (std::getline(out, line))
+        text += line + "\n";
+    child.wait();
+    return text;
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+// The program with a scratch folder for its log and its sound capture.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args = {}, const std::string& workingDir = TAVLO_SOURCE_DIR)
+    {
+        folder = fs::temp_directory_path() / ("tavlo-program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(folder);
+        const auto fifo = (folder / "capture.fifo").string();
+        reader = std::make_unique<PacedFifoReader>(fifo, (folder / "capture.raw").string(), 44100.0 * 2 * 4, 120s);
+        auto env = boost::this_process::environment();
+        env["ALSA_CONFIG_PATH"] = testFile("sound/capture-device.conf");
+        env["TAVLO_SOUND_CAPTURE"] = fifo;
+        env["SDL_VIDEODRIVER"] = "x11";
+        child = bp::child(program, bp::args(args), env, bp::start_dir(workingDir),
+                          bp::std_out > (folder / "stdout.txt").string(), bp::std_err > (folder / "log.txt").string(),
+                          bp::std_in < bp::null);
+    }
+    ~Program()
+    {
+        if (child.running())
+            child.terminate();
+        reader->finish();
+        fs::remove_all(folder);
+    }
+    std::string log() const
+    {
+        std::ifstream in(folder / "log.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool waitForLog(const std::string& pattern, std::chrono::milliseconds limit = 60s) const
+    {
+        const std::regex wanted(pattern);
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (std::regex_search(log(), wanted))
+                return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    // The program's window, once it is shown.
+    std::string window()
+    {
+        for (int i = 0; i < 300 && windowId.empty(); ++i) {
+            std::istringstream ids(run("xdotool search --onlyvisible --name '^Tavlo$'"));
+            ids >> windowId;
+            if (windowId.empty())
+                std::this_thread::sleep_for(100ms);
+        }
+        return windowId;
+    }
+    void click(int x, int y)
+    {
+        run("xdotool mousemove --window " + window() + " " + std::to_string(x) + " " + std::to_string(y) +
+            " sleep 0.1 click 1");
+    }
+    void key(const std::string& name) { run("xdotool key --window " + window() + " " + name); }
+    int waitForExit(std::chrono::milliseconds limit = 20s)
+    {
+        std::error_code error;
+        if (!child.wait_for(limit, error)) {
+            child.terminate();
+            return -1000;
+        }
+        return child.exit_code();
+    }
+    // The mean colour of the square of side 2 * radius + 1 around (x, y).
+    Pixel meanPixel(int x, int y, int radius)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        Pixel result{-1, -1, -1};
+        if (display == nullptr)
+            return result;
+        const Window id = std::stoul(window());
+        const int side = 2 * radius + 1;
+        if (XImage* image = XGetImage(display, id, x - radius, y - radius, side, side, AllPlanes, ZPixmap)) {
+            long r = 0, g = 0, b = 0;
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i) {
+                    const unsigned long value = XGetPixel(image, i, j);
+                    r += (value >> 16) & 0xff;
+                    g += (value >> 8) & 0xff;
+                    b += value & 0xff;
+                }
+            const long n = static_cast<long>(side) * side;
+            result = {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+        return result;
+    }
+    // Saves the window as a PNG where a person can look at it.
+    void screenshot(const std::string& path)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        XWindowAttributes attributes;
+        const Window id = std::stoul(window());
+        XGetWindowAttributes(display, id, &attributes);
+        if (XImage* image = XGetImage(display, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
+            std::vector<std::uint8_t> rgb;
+            rgb.reserve(static_cast<size_t>(attributes.width) * attributes.height * 3);
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x) {
+                    const unsigned long value = XGetPixel(image, x, y);
+                    rgb.push_back(static_cast<std::uint8_t>((value >> 16) & 0xff));
+                    rgb.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+                    rgb.push_back(static_cast<std::uint8_t>(value & 0xff));
+                }
+            writePng(path, attributes.width, attributes.height, rgb);
+            XDestroyImage(image);
+        }
+        XCloseDisplay(display);
+    }
+
+    fs::path folder;
+
+private:
+    static inline int counter = 0;
+    std::unique_ptr<PacedFifoReader> reader;
+    bp::child child;
+    std::string windowId;
+};
+
+} // namespace
+
+TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
+{
+    Program tavlo({"-v", "debug"});
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << tavlo.log();
+    EXPECT_TRUE(tavlo.log().find("[debug] Load") != std::string::npos); // -v debug shows the debug lines
+
+    // The centre of the window is the board's centre point: the first click
+    // shows the stone, the second plays it; GNU Go answers.
+    tavlo.click(512, 384);
+    std::this_thread::sleep_for(300ms);
+    tavlo.click(512, 384);
+    ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W [A-HJ-T][0-9]+, valid = true)")) << tavlo.log();
+    std::this_thread::sleep_for(1500ms); // the next once-a-second frame shows it all
+
+    // A black stone at the centre (its highlight included), wood half-way to
+    // a diagonal neighbour.
+    const Pixel centre = tavlo.meanPixel(512, 384, 7);
+    const Pixel wood = tavlo.meanPixel(512 + 17, 384 + 17, 2);
+    EXPECT_GT(wood.r, wood.b + 40) << "no wood beside it: " << wood.r << "," << wood.g << "," << wood.b;
+    EXPECT_LT(centre.r + centre.g + centre.b, 400) << "no black stone at the centre: " << centre.r << ","
+                                                   << centre.g << "," << centre.b;
+    EXPECT_LT(centre.r + centre.g + centre.b + 150, wood.r + wood.g + wood.b);
+    tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-first-moves.png");
+
+    tavlo.key("Escape");
+    EXPECT_EQ(tavlo.waitForExit(), 0);
+}
+
+TEST(Program, TwoPassesEndTheGameWithTheScore)
+{
+    Program tavlo({"-v", "debug"});
+    ASSERT_FALSE(tavlo.window().empty());
+    ASSERT_TRUE(tavlo.waitForLog("FPS: "));
+    tavlo.key("q"); // a 9 x 9 game
+    ASSERT_TRUE(tavlo.waitForLog(R"(gnugo << boardsize 9)"));
+    // The human takes White too: the next player after the engines.
+    for (int i = 0; i < 3 && tavlo.log().find("newRole = [black = true, whsite = true]") == std::string::npos; ++i) {
+        tavlo.key("l");
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_NE(tavlo.log().find("newRole = [black = true, whsite = true]"), std::string::npos) << tavlo.log();
+    tavlo.key("p"); // starts the game thread on the empty board
+    ASSERT_TRUE(tavlo.waitForLog("LOCK human genmove"));
+    tavlo.key("Right");
+    ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B PASS, valid = true)"));
+    tavlo.key("Right");
+    ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W PASS, valid = true)"));
+    ASSERT_TRUE(tavlo.waitForLog(R"(Main Over! Reason 1)"));
+    ASSERT_TRUE(tavlo.waitForLog(R"(final_status_list black_territory)"));
+    std::this_thread::sleep_for(1500ms);
+    tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-scored.png");
+    tavlo.key("Escape");
+    EXPECT_EQ(tavlo.waitForExit(), 0);
+}
+
+TEST(Program, MissingTopDocumentTearsDownAndEndsWithZero)
+{
+    // Run from an empty folder: no document, no engines.
+    const auto empty = fs::temp_directory_path() / ("tavlo-empty-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    Program tavlo({"-v", "debug"}, empty.string());
+    EXPECT_EQ(tavlo.waitForExit(), 0);
+    const std::string log = tavlo.log();
+    for (const char* line : {"Before context destroy", "Before Rocket shutdown", "Before Window Close"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    fs::remove_all(empty);
+}
+
+TEST(Program, NoRefereeEndsWithAMessageAndAFailure)
+{
+    const auto folder = fs::temp_directory_path() / ("tavlo-noreferee-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "config" / "engines.enabled");
+    fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", folder / "data");
+    std::ofstream(folder / "config" / "engines.enabled" / "gnugo") << "/usr/games\ngnugo\n--mode gtp\nGNU Go\n0\n";
+    Program tavlo({}, folder.string());
+    EXPECT_NE(tavlo.waitForExit(), 0);
+    EXPECT_NE(tavlo.log().find("is marked as referee"), std::string::npos) << tavlo.log();
+    fs::remove_all(folder);
+}

@@ -1,0 +1,317 @@
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "support/LogCapture.h"
+#include "view/ShaderSource.h"
+#include "view/ViewRig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+float uniform1f(const BoardScene& scene, BoardScene::Uniform u)
+{
+    float v[4] = {NAN, NAN, NAN, NAN};
+    glGetUniformfv(scene.program, scene.location(u), v);
+    return v[0];
+}
+
+glm::vec3 uniform3f(const BoardScene& scene, const char* name)
+{
+    float v[3] = {NAN, NAN, NAN};
+    glGetUniformfv(scene.program, glGetUniformLocation(scene.program, name), v);
+    return {v[0], v[1], v[2]};
+}
+
+class Scene : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(rig.ok()) << rig.gl.error(); }
+    ViewRig rig;
+};
+
+// Runs the body with the working directory at a temporary folder holding
+// data/glsl/ with the given vertex and fragment sources for mode 0.
+class ShaderFolder {
+public:
+    ShaderFolder(const std::string& vertex, const std::string& fragment)
+        : previous(fs::current_path()), dir(fs::temp_directory_path() / ("tavlo-glsl-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(dir / "data/glsl");
+        std::ofstream(dir / "data/glsl/vertex.glsl") << vertex;
+        std::ofstream(dir / "data/glsl/fragment.glsl") << fragment;
+        fs::current_path(dir);
+    }
+    ~ShaderFolder()
+    {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+
+private:
+    fs::path previous;
+    fs::path dir;
+};
+
+const char* const goodVertex = "#version 330\nlayout(location = 0) in vec4 position;\nout vec3 vRay;\n"
+                               "void main() { vRay = position.xyz; gl_Position = position; }\n";
+
+// A fragment shader that reads every uniform of the scene, so that each one
+// is active and can be read back.
+const char* const probeFragment = R"(#version 330
+in vec3 vRay;
+out vec4 colour;
+uniform int NDIM, iBlackCapturedCount, iWhiteCapturedCount;
+uniform float iAnimT, iTime, fNDIM, boardaa, boardbb, boardcc, ww, iww, w, h, stoneRadius, d,
+    stoneRadius2, b, y, px, pxs, r1, r2, r123r123, r1r1ir2ir2, dw, iscale, gamma, contrast, bowlRadius,
+    bowlRadius2;
+uniform vec2 iResolution;
+uniform vec3 iTranslate, dn, rrr, maxBound, cc[2], ddc[64];
+uniform mat4 glModelViewMatrix;
+layout(std140) uniform iStoneBlock { vec4 stones[361]; };
+void main()
+{
+    float sum = float(NDIM + iBlackCapturedCount + iWhiteCapturedCount) + iAnimT + iTime + fNDIM + boardaa
+        + boardbb + boardcc + ww + iww + w + h + stoneRadius + d + stoneRadius2 + b + y + px + pxs + r1 + r2
+        + r123r123 + r1r1ir2ir2 + dw + iscale + gamma + contrast + bowlRadius + bowlRadius2 + iResolution.x
+        + iTranslate.x + dn.y + rrr.x + maxBound.x + cc[1].x + ddc[int(vRay.x * 63.0)].x
+        + glModelViewMatrix[1][2] + stones[int(vRay.y * 360.0)].z;
+    colour = vec4(sum);
+}
+)";
+} // namespace
+
+TEST(SceneUniforms, EveryValueForA19BoardOn1024x768)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(19);
+    rig.setCaptured(3, 2);
+    rig.fillBoard();
+    {
+        ShaderFolder folder(goodVertex, probeFragment);
+        rig.view->scene.sceneInit(0);
+    }
+    rig.view->scene.ready = true;
+    rig.view->setDirty(DirtyAll);
+    rig.frame();
+    rig.view->setDirty(DirtyRedraw); // past the start animation: "iTime" rests at its length
+    rig.view->draw(1024, 768);
+    const BoardScene& s = rig.view->scene;
+    ASSERT_NE(s.program, 0u);
+    const BoardMetrics& m = rig.model.metrics;
+    const float Q = m.outerRadius;
+    const float r2 = m.bandHeight * Q / (2.0f * std::sqrt(Q * Q - m.bandRadius * m.bandRadius));
+    const struct {
+        BoardScene::Uniform u;
+        float value;
+        float eps;
+    } expected[] = {
+        {BoardScene::UAnimT, 0.5f, 0},          {BoardScene::UTime, 0.5f, 0},
+        {BoardScene::UFNdim, 19.0f, 0},         {BoardScene::UBoardaa, 0.0015947f, 1e-7f},
+        {BoardScene::UBoardbb, 0.0011276f, 1e-7f}, {BoardScene::UBoardcc, 0.0127578f, 1e-6f},
+        {BoardScene::UWw, 0.1015228f, 1e-7f},   {BoardScene::UIww, 9.85f, 1e-5f},
+        {BoardScene::UW, 0.1065990f, 1e-7f},    {BoardScene::UH, 0.0426396f, 1e-7f},
+        {BoardScene::UStoneRadius, m.stoneRadius, 0}, {BoardScene::UD, m.sphereOffset, 0},
+        {BoardScene::UStoneRadius2, m.stoneRadius * m.stoneRadius, 0}, {BoardScene::UB, m.bandHeight, 0},
+        {BoardScene::UY, m.bandOffset, 0},      {BoardScene::UPx, m.bandRadius, 0},
+        {BoardScene::UPxs, (m.stoneDiameter / 2 - m.bandRadius) / 2, 1e-9f}, {BoardScene::UR1, Q, 0},
+        {BoardScene::UR2, r2, 1e-9f},           {BoardScene::UR123r123, Q * Q * Q * Q * r2 * r2, 1e-12f},
+        {BoardScene::UR1r1ir2ir2, Q * Q / (r2 * r2), 1e-5f}, {BoardScene::UDw, 0.015f * m.spacing, 1e-9f},
+        {BoardScene::UIscale, 0.2f / m.spacing, 1e-5f}, {BoardScene::UGamma, 1.0f, 0},
+        {BoardScene::UContrast, 0.0f, 0},       {BoardScene::UBowlRadius, 0.2828427f, 1e-6f},
+        {BoardScene::UBowlRadius2, 0.3872983f, 1e-6f},
+    };
+    for (const auto& e : expected)
+        EXPECT_NEAR(uniform1f(s, e.u), e.value, e.eps) << BoardScene::names()[e.u];
+    GLint ints[3] = {0, 0, 0};
+    glGetUniformiv(s.program, s.location(BoardScene::UNdim), &ints[0]);
+    glGetUniformiv(s.program, s.location(BoardScene::UBlackCaptured), &ints[1]);
+    glGetUniformiv(s.program, s.location(BoardScene::UWhiteCaptured), &ints[2]);
+    EXPECT_EQ(ints[0], 19);
+    EXPECT_EQ(ints[1], 3);
+    EXPECT_EQ(ints[2], 2);
+    EXPECT_EQ(glm::vec2(uniform3f(s, "iResolution")), glm::vec2(1024.0f, 768.0f));
+    EXPECT_EQ(uniform3f(s, "dn"), glm::vec3(0.0f, m.sphereOffset, 0.0f));
+    EXPECT_EQ(uniform3f(s, "maxBound"), glm::vec3(1.2f, m.stoneHeight, 1.2f));
+    const glm::vec3 rrr = uniform3f(s, "rrr");
+    const glm::vec3 rrrExpected(Q * Q * r2 * r2, Q * Q * Q * Q, Q * Q * r2 * r2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(rrr[i], rrrExpected[i], 1e-6f * rrrExpected[i]);
+    EXPECT_EQ(uniform3f(s, "cc[1]"), m.bowlCentres[1]);
+    EXPECT_EQ(uniform3f(s, "ddc[0]"), rig.model.ddc[0]);
+    EXPECT_EQ(uniform3f(s, "iTranslate"), glm::vec3(0.0f, 0.5f, 0.0f));
+    // The band ellipsoid meets the lens where the band begins.
+    const float yBand = m.bandHeight / 2.0f;
+    EXPECT_NEAR(Q * std::sqrt(1.0f - yBand * yBand / (r2 * r2)), m.bandRadius, 1e-6f);
+    // "iStone" and "iMouse" are looked up though nothing sets them.
+    EXPECT_EQ(s.location(BoardScene::UStone), -1);
+}
+
+TEST_F(Scene, GammaAndContrastReachTheShaderWithTheNextMetricsFrame)
+{
+    rig.frame();
+    BoardScene& s = rig.view->scene;
+    LogCapture log;
+    s.setGamma(1.25f);
+    s.setContrast(-0.5f);
+    EXPECT_EQ(log.count("setting gamma = 1.25"), 1);
+    EXPECT_EQ(log.count("setting contrast = -0.5"), 1);
+    rig.view->setDirty(DirtyRedraw);
+    rig.frame();
+    EXPECT_EQ(uniform1f(s, BoardScene::UGamma), 1.0f);
+    rig.view->setDirty(DirtyMetrics);
+    rig.frame();
+    EXPECT_EQ(uniform1f(s, BoardScene::UGamma), 1.25f);
+    EXPECT_EQ(uniform1f(s, BoardScene::UContrast), -0.5f);
+}
+
+TEST_F(Scene, MetricsNeedAReadySceneAndABoard)
+{
+    rig.frame();
+    BoardScene& s = rig.view->scene;
+    BoardMetrics nine;
+    computeBoardMetrics(nine, 9);
+    BoardMetrics none;
+    s.bindProgram();
+    s.ready = false;
+    s.setMetrics(nine);
+    s.ready = true;
+    s.setMetrics(none);
+    EXPECT_NEAR(uniform1f(s, BoardScene::UWw), rig.model.metrics.spacing, 1e-7f);
+    s.setMetrics(nine);
+    EXPECT_NEAR(uniform1f(s, BoardScene::UWw), nine.spacing, 1e-7f);
+    s.unbindProgram();
+}
+
+struct ModeFiles {
+    int mode;
+    const char* vertex;
+    const char* fragment;
+    float lift;
+};
+
+class SceneModes : public testing::TestWithParam<ModeFiles> {};
+
+TEST_P(SceneModes, FilePairAndLift)
+{
+    const ModeFiles& c = GetParam();
+    const auto [vertex, fragment] = BoardScene::filesOf(c.mode);
+    EXPECT_EQ(vertex, c.vertex);
+    EXPECT_EQ(fragment, c.fragment);
+    EXPECT_EQ(BoardScene::liftOf(c.mode), c.lift);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SceneModes,
+    testing::Values(ModeFiles{0, "data/glsl/vertex.glsl", "data/glsl/fragment.glsl", 0.85f},
+                    ModeFiles{1, "data/glsl/vertex.anaglyph.glsl", "data/glsl/fragment.anaglyph.glsl", 0.85f},
+                    ModeFiles{2, "data/glsl/vertex.glsl", "data/glsl/fragment.2D.glsl", 0.0f},
+                    ModeFiles{3, "data/glsl/vertex.glsl", "data/glsl/fragment.25D.glsl", 0.85f},
+                    ModeFiles{5, "data/glsl/vertex.anaglyph.glsl", "data/glsl/fragment.anaglyph.glsl", 0.85f},
+                    ModeFiles{-3, "data/glsl/vertex.glsl", "data/glsl/fragment.glsl", 0.85f}));
+
+TEST(SceneConstruction, StartsWithoutModeAndInitBuildsModeZero)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok());
+    BoardScene fresh(rig.view.get());
+    EXPECT_EQ(fresh.mode, -1);
+    EXPECT_FALSE(fresh.ready);
+    EXPECT_EQ(fresh.program, 0u);
+    EXPECT_EQ(rig.view->scene.mode, Mode3D);
+    EXPECT_EQ(rig.view->scene.labelLift, 0.85f);
+    EXPECT_NE(rig.view->scene.program, 0u);
+}
+
+TEST_F(Scene, CyclingVisitsEveryModeAndWrapsToZero)
+{
+    BoardScene& s = rig.view->scene;
+    LogCapture log;
+    const int expected[5] = {1, 2, 3, 0, 1};
+    for (int m : expected) {
+        s.cycleShaderMode();
+        s.ready = true;
+        EXPECT_EQ(s.mode, m);
+        EXPECT_EQ(s.labelLift, BoardScene::liftOf(m));
+        EXPECT_NE(s.program, 0u) << "mode " << m;
+        EXPECT_NE(s.stoneBlockIndex, GL_INVALID_INDEX);
+        EXPECT_NE(s.location(BoardScene::UModelView), -1);
+    }
+    EXPECT_FALSE(log.contains("failed"));
+    // Polling sees the new mode once.
+    rig.view->dirtyBits = 0;
+    rig.view->pollModel();
+    rig.view->pollModel();
+    EXPECT_EQ(rig.view->dirtyBits & DirtyMetrics, DirtyMetrics);
+}
+
+TEST_F(Scene, StoneBlockIsBoundAtPointOne)
+{
+    const BoardScene& s = rig.view->scene;
+    GLint binding = -1;
+    glGetActiveUniformBlockiv(s.program, s.stoneBlockIndex, GL_UNIFORM_BLOCK_BINDING, &binding);
+    EXPECT_EQ(binding, 1);
+    GLint size = 0;
+    glGetActiveUniformBlockiv(s.program, s.stoneBlockIndex, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+    EXPECT_EQ(size, 5776);
+    GLint bound = 0;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 1, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), s.stoneBuffer);
+}
+
+TEST_F(Scene, FragmentThatDoesNotCompileIsLoggedWithItsFile)
+{
+    BoardScene& s = rig.view->scene;
+    LogCapture log;
+    {
+        ShaderFolder folder(goodVertex, "#version 330\nvoid main() { this is not glsl }\n");
+        s.sceneInit(0);
+    }
+    EXPECT_TRUE(log.contains("shaderCompileFromString(): Unable to compile: "));
+    EXPECT_EQ(log.count("Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0",
+                        spdlog::level::err),
+              1);
+    const auto lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].text.find("Unable to compile"), std::string::npos); // the compiler's log comes first
+    EXPECT_FALSE(s.ready);
+}
+
+TEST_F(Scene, FailedLinkLeavesProgramZeroAndTheSceneDrawsWithoutEffect)
+{
+    BoardScene& s = rig.view->scene;
+    LogCapture log;
+    {
+        // The fragment calls a function that no stage defines.
+        ShaderFolder folder(goodVertex, "#version 330\nout vec4 c;\nfloat missing();\nvoid main() { c = vec4(missing()); }\n");
+        s.sceneInit(0);
+    }
+    s.ready = true;
+    EXPECT_TRUE(log.contains("sceneInit(): Program linking failed: "));
+    EXPECT_EQ(s.program, 0u);
+    EXPECT_EQ(s.stoneBlockIndex, GL_INVALID_INDEX);
+    for (int u = 0; u < BoardScene::UniformCount; ++u)
+        EXPECT_EQ(s.locations[u], -1);
+
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    rig.fillBoard();
+    rig.frame();
+    const auto rgb = rig.pixels();
+    EXPECT_EQ(rgb[3 * (384 * 1024 + 512)], 51); // the clear colour, untouched
+}
+
+TEST(ShaderSource, ReadFileEndsEveryLineAndMissingFileIsEmpty)
+{
+    const fs::path path = fs::temp_directory_path() / ("tavlo-read-" + std::to_string(::getpid()));
+    std::ofstream(path) << "first\nsecond";
+    EXPECT_EQ(readFile(path.string()), "first\nsecond\n");
+    fs::remove(path);
+    LogCapture log;
+    EXPECT_EQ(readFile(path.string()), "");
+    EXPECT_TRUE(log.lines().empty());
+}
