@@ -119,14 +119,17 @@ mat2 rotation(float a)
 }
 
 // The smallest block of board points whose stones can reach the ray segment
-// from a to b: (first column, first row, columns, rows), at most 5 x 5.
+// from a to b: (first column, first row, columns, rows). A segment that
+// grazes the board is cut to 8 x 8 points from its near end a.
 ivec4 pointsNear(vec3 a, vec3 e, float reach, bool any)
 {
     vec2 pa = toPoints(a);
     vec2 pb = toPoints(e);
     vec2 lo = max(ceil(min(pa, pb) - reach), 0.0);
     vec2 hi = min(floor(max(pa, pb) + reach), float(NDIM - 1));
-    ivec2 n = ivec2(clamp(hi - lo + 1.0, 0.0, 5.0));
+    const float most = 8.0;
+    lo = mix(lo, max(lo, hi - most + 1.0), step(pb, pa));
+    ivec2 n = ivec2(clamp(hi - lo + 1.0, 0.0, most));
     return any ? ivec4(ivec2(lo), n) : ivec4(0);
 }
 

@@ -56,6 +56,12 @@ int main(int argc, char** argv)
     rig.view->wheelZoom(-1.0f);
     rig.frame();
     rig.savePng(dir + "/tilted_" + std::to_string(size) + ".png");
+    // Low over the board, where the rays graze it.
+    rig.view->beginRotate(512, 300);
+    rig.view->drag(512, 250);
+    rig.view->endRotate();
+    rig.frame();
+    rig.savePng(dir + "/low_" + std::to_string(size) + ".png");
     // A moment of the start animation.
     rig.view->resetCamera();
     rig.now += 0.25f;
