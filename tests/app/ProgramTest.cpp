@@ -170,6 +170,16 @@ public:
         XCloseDisplay(display);
         return result;
     }
+    // Whether the sound device has received anything but silence so far.
+    bool heardSound() const
+    {
+        std::ifstream in(folder / "capture.raw", std::ios::binary);
+        std::int32_t sample = 0;
+        while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+            if (sample != 0)
+                return true;
+        return false;
+    }
     // Saves the window as a PNG where a person can look at it.
     void screenshot(const std::string& path)
     {
@@ -253,6 +263,7 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
     }
     std::this_thread::sleep_for(1500ms);
     tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-first-moves.png");
+    EXPECT_TRUE(tavlo.heardSound()) << "no stone sound reached the sound device";
 
     tavlo.key("Escape");
     EXPECT_EQ(tavlo.waitForExit(), 0);
