@@ -19,8 +19,14 @@ GlContext::GlContext(int width, int height) : width(width), height(height)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("Tavlo test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_OPENGL);
+    // A display shared by many test processes at once may turn one away for a
+    // moment; try again a few times before giving up.
+    for (int attempt = 0; attempt < 5 && window == nullptr; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(200);
+        window = SDL_CreateWindow("Tavlo test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                  SDL_WINDOW_OPENGL);
+    }
     if (window == nullptr) {
         failure = SDL_GetError();
         return;
