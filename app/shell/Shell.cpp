@@ -173,6 +173,7 @@ bool CreateMainWindow(const char* title, ShellRenderInterfaceExtensions* extensi
     SDL_SetWindowPosition(s.window, 0, 0);
     SDL_ShowWindow(s.window);
     SDL_RaiseWindow(s.window);
+    SDL_SetWindowInputFocus(s.window);
     return true;
 }
 

@@ -10,6 +10,9 @@ using namespace Rocket::Core::Input;
 namespace {
 
 Rocket::Core::Context* target = nullptr;
+// SDL sends a key's text right after its key down; the text of a key that stays with
+// the window system stays there too.
+bool textFromSystemKey = false;
 std::unordered_map<SDL_Keycode, KeyIdentifier> keyMap;
 
 void mapRange(SDL_Keycode first, SDL_Keycode last, int firstIdentifier)
@@ -74,7 +77,7 @@ void BuildKeyTable()
          {SDLK_RGUI, KI_RWIN},        {SDLK_APPLICATION, KI_APPS}, {SDLK_SLEEP, KI_SLEEP}});
     mapRange(SDLK_F1, SDLK_F12, KI_F1);
     mapRange(SDLK_F13, SDLK_F24, KI_F13);
-    // Left and right modifier keys give the plain key, as on the original platform.
+    // Left and right modifier keys both give the plain key: the GUI tells them apart nowhere.
     map({{SDLK_NUMLOCKCLEAR, KI_NUMLOCK}, {SDLK_SCROLLLOCK, KI_SCROLL}, {SDLK_LSHIFT, KI_SHIFT},
          {SDLK_RSHIFT, KI_SHIFT},         {SDLK_LCTRL, KI_CONTROL},     {SDLK_RCTRL, KI_CONTROL},
          {SDLK_LALT, KI_MENU},            {SDLK_RALT, KI_MENU}});
@@ -92,7 +95,11 @@ void BuildKeyTable()
          {SDLK_EXSEL, KI_EXSEL}});
 }
 
-void SetTarget(Rocket::Core::Context* context) { target = context; }
+void SetTarget(Rocket::Core::Context* context)
+{
+    target = context;
+    textFromSystemKey = false;
+}
 
 KeyIdentifier KeyIdentifierFor(SDL_Keycode key)
 {
@@ -193,7 +200,8 @@ void HandleMessage(const SDL_Event& event)
     case SDL_KEYDOWN: {
         const SDL_Keycode sym = event.key.keysym.sym;
         const int modifiers = ModifierBits(event.key.keysym.mod);
-        if (IsSystemKey(sym, modifiers))
+        textFromSystemKey = IsSystemKey(sym, modifiers);
+        if (textFromSystemKey)
             return;
         const KeyIdentifier key = KeyIdentifierFor(sym);
         if (key == KI_OEM_3 && (modifiers & KM_SHIFT)) {
@@ -215,8 +223,10 @@ void HandleMessage(const SDL_Event& event)
         return;
     }
     case SDL_TEXTINPUT: {
-        if (ModifierState() & KM_ALT)
+        if (textFromSystemKey) {
+            textFromSystemKey = false;
             return;
+        }
         for (char16_t unit : Utf16FromUtf8(event.text.text))
             if (unit >= 32)
                 target->ProcessTextInput(static_cast<Rocket::Core::word>(unit));

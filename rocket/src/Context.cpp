@@ -27,13 +27,6 @@ ContextData& Data(const Context& context)
 
 namespace {
 
-bool contains(Element* ancestor, Element* element)
-{
-    for (Element* e = element; e; e = Data(*e).parent)
-        if (e == ancestor) return true;
-    return false;
-}
-
 Dictionary modifierParameters(int modifiers)
 {
     Dictionary p;
@@ -56,16 +49,17 @@ void updateTree(Element* e)
     e->RemoveReference();
 }
 
-void styleAndLayout(ElementDocument* document, Context* context)
+// Returns whether the document was laid out again.
+bool styleAndLayout(ElementDocument* document, Context* context)
 {
     ElementData& d = Data(*document);
     RenderInterface* ri = context->GetRenderInterface();
     if (StyleResolver::Resolve(document, ri ? ri->GetPixelsPerInch() : 96.0f)) d.document_layout_dirty = true;
-    if (d.document_layout_dirty) {
-        d.document_layout_dirty = false;
-        Vector2i dims = context->GetDimensions();
-        LayoutEngine::LayoutDocument(document, {static_cast<float>(dims.x), static_cast<float>(dims.y)});
-    }
+    if (!d.document_layout_dirty) return false;
+    d.document_layout_dirty = false;
+    Vector2i dims = context->GetDimensions();
+    LayoutEngine::LayoutDocument(document, {static_cast<float>(dims.x), static_cast<float>(dims.y)});
+    return true;
 }
 
 }  // namespace
@@ -121,9 +115,16 @@ bool Context::Update()
     }
     updateTree(data->root);
     Debugger::DebuggerPlugin::Update(this);
+    bool moved = false;
     for (std::size_t i = 0; i < root.children.size(); ++i)
-        styleAndLayout(static_cast<ElementDocument*>(root.children[i]), this);
+        moved |= styleAndLayout(static_cast<ElementDocument*>(root.children[i]), this);
     if (data->debugger) styleAndLayout(data->debugger, this);
+    // Boxes that moved under a resting pointer change what it hovers.
+    if (moved && data->mouse.x >= 0) {
+        data->UpdateHover(0);
+        for (std::size_t i = 0; i < root.children.size(); ++i)
+            styleAndLayout(static_cast<ElementDocument*>(root.children[i]), this);
+    }
     if (data->resize_pending) {
         data->resize_pending = false;
         for (std::size_t i = 0; i < root.children.size(); ++i)
@@ -221,22 +222,36 @@ bool Context::ProcessKeyUp(Input::KeyIdentifier key_identifier, int key_modifier
 
 bool Context::ProcessTextInput(word character)
 {
-    // UTF-8 of one UTF-16 unit; lone surrogates cannot be encoded and are dropped.
-    if (character >= 0xD800 && character <= 0xDFFF) return true;
+    // Characters outside the basic plane arrive as two UTF-16 halves.
+    char32_t code = character;
+    if (character >= 0xD800 && character <= 0xDBFF) {
+        data->high_surrogate = character;
+        return true;
+    }
+    if (character >= 0xDC00 && character <= 0xDFFF) {
+        if (!data->high_surrogate) return true;  // a lone second half has no meaning
+        code = 0x10000 + ((static_cast<char32_t>(data->high_surrogate) - 0xD800) << 10) + (character - 0xDC00);
+    }
+    data->high_surrogate = 0;
     String text;
-    if (character < 0x80) {
-        text += static_cast<char>(character);
-    } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
     }
     Dictionary p;
     p["data"] = text;
-    p["character"] = static_cast<int>(character);
+    p["character"] = static_cast<int>(code);
     Element* target = data->focus ? data->focus : data->root;
     return target->DispatchEvent("textinput", p, true);
 }
@@ -314,71 +329,6 @@ bool Context::ProcessMouseWheel(int wheel_delta, int key_modifier_state)
     p["wheel_delta"] = wheel_delta;
     Element* target = data->hover ? data->hover : data->focus;
     return target ? target->DispatchEvent("mousescroll", p, true) : true;
-}
-
-bool ContextData::SetFocus(Element* element)
-{
-    if (element == focus) return true;
-    if (element) {
-        ElementDocument* document = element->GetOwnerDocument();
-        if (!document || Data(*document).context != self || Data(*document).parent != root) return false;
-    }
-    Element* old = focus;
-    focus = element;
-    if (old) {
-        old->SetPseudoClass("focus", false);
-        old->DispatchEvent("blur", Dictionary(), false);
-    }
-    if (element && focus == element) {
-        element->SetPseudoClass("focus", true);
-        element->DispatchEvent("focus", Dictionary(), false);
-    }
-    return true;
-}
-
-void ContextData::ElementDetached(Element* element)
-{
-    if (hover && contains(element, hover)) {
-        for (Element* e : hover_chain) e->SetPseudoClass("hover", false);
-        hover_chain.clear();
-        hover = nullptr;
-    }
-    if (active && contains(element, active)) {
-        for (Element* e : active_chain) e->SetPseudoClass("active", false);
-        active_chain.clear();
-        active = nullptr;
-    }
-    if (focus && contains(element, focus)) {
-        focus->SetPseudoClass("focus", false);
-        focus = nullptr;
-    }
-}
-
-Element* ContextData::HitTest(Vector2f point)
-{
-    const std::vector<Element*>& documents = ElementRenderer::PaintOrder(root);
-    for (auto it = documents.rbegin(); it != documents.rend(); ++it)
-        if (Element* hit = ElementRenderer::HitTest(*it, {0, 0}, point)) return hit;
-    return nullptr;
-}
-
-void ContextData::UpdateHover(int modifiers)
-{
-    Element* now = HitTest({static_cast<float>(mouse.x), static_cast<float>(mouse.y)});
-    if (now == hover) return;
-    std::vector<Element*> chain;
-    for (Element* e = now; e && e != root; e = Data(*e).parent) chain.push_back(e);
-    for (Element* e : hover_chain)
-        if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->SetPseudoClass("hover", false);
-    for (Element* e : chain) e->SetPseudoClass("hover", true);
-    Element* old = hover;
-    hover = now;
-    hover_chain = std::move(chain);
-    Dictionary p = modifierParameters(modifiers);
-    p["mouse_x"] = mouse.x;
-    p["mouse_y"] = mouse.y;
-    if (old) old->DispatchEvent("mouseout", p, true);
-    if (now && hover == now) now->DispatchEvent("mouseover", p, true);
 }
 
 }  // namespace Rocket::Core

@@ -21,6 +21,7 @@ struct ContextData {
     std::vector<Element*> active_chain;
     Vector2i mouse{-1, -1};
     bool resize_pending = false;
+    word high_surrogate = 0;  // first half of a UTF-16 pair typed as two characters
 
     // Moves the focus; false when element cannot take it.
     bool SetFocus(Element* element);

@@ -91,37 +91,12 @@ void MarkLayoutDirty(Element* element)
     if (ElementDocument* document = documentOf(element)) Data(*document).document_layout_dirty = true;
 }
 
-void ElementHooks::ChildAdd(Element* element, Element* child)
-{
-    element->OnChildAdd(child);
-}
-
-void ElementHooks::ChildRemove(Element* element, Element* child)
-{
-    element->OnChildRemove(child);
-}
-
-void ElementHooks::Update(Element* element)
-{
-    element->OnUpdate();
-}
-
-void ElementHooks::Render(Element* element)
-{
-    element->OnRender();
-}
-
-bool ElementHooks::IntrinsicDimensions(Element* element, Vector2f& dimensions)
-{
-    return element->GetIntrinsicDimensions(dimensions);
-}
-
-void ElementHooks::SetInstancer(Element* element, ElementInstancer* instancer)
+void ElementHooks::SetInlineStyle(Element* element, const String& style, const String& base)
 {
     ElementData& d = Data(*element);
-    if (instancer) instancer->AddReference();
-    if (d.instancer) d.instancer->RemoveReference();
-    d.instancer = instancer;
+    d.inline_style.clear();
+    parseInlineStyle(style, base, d.inline_style, base.empty() ? String("<" + d.tag + ">") : base);
+    MarkStyleDirty(element);
 }
 
 Element::Element(const String& tag) : ReferenceCountable(1), data(std::make_unique<ElementData>())
@@ -173,11 +148,8 @@ void Element::SetAttribute(const String& name, const String& value)
     if (name == "class") {
         SetClassNames(value);
     } else if (name == "style") {
-        data->inline_style.clear();
         ElementDocument* document = GetOwnerDocument();
-        String base = document ? document->GetSourceURL() : String();
-        parseInlineStyle(value, base, data->inline_style, base.empty() ? String("<" + data->tag + ">") : base);
-        MarkStyleDirty(this);
+        ElementHooks::SetInlineStyle(this, value, document ? document->GetSourceURL() : String());
     } else {
         MarkLayoutDirty(this);  // e.g. an image's source
         data->geometry_dirty = true;
@@ -309,6 +281,12 @@ void Element::InsertBefore(Element* child, Element* adjacent)
 {
     assert(child && child != this && !Data(*child).parent && "a child must be detached before it is added");
     if (!child || child == this || Data(*child).parent) return;
+    // A context's root holds documents only; the context relies on that.
+    if (data->context && !data->is_document && !Data(*child).is_document) {
+        Log::Message(Log::LT_ERROR, "<%s> not added: only documents belong at the top of a context",
+                     Data(*child).tag.c_str());
+        return;
+    }
     child->AddReference();
     auto& children = data->children;
     auto at = std::find(children.begin(), children.end(), adjacent);
@@ -359,9 +337,13 @@ void Element::GetElementsByTagName(std::vector<Element*>& elements, const String
 
 void Element::SetInnerRML(const String& rml)
 {
+    if (data->context && !data->is_document) {
+        Log::Message(Log::LT_ERROR, "The top of a context holds documents only; its inner RML cannot be set");
+        return;
+    }
     // Plain text is the common case (labels): skip the parser when nothing needs it.
     bool plain = rml.find_first_of("<&") == std::string::npos;
-    if (plain && data->children.size() == 1 && Data(*data->children[0]).is_text) {
+    if (plain && !rml.empty() && data->children.size() == 1 && Data(*data->children[0]).is_text) {
         static_cast<ElementText*>(data->children[0])->SetText(rml);
         return;
     }

@@ -74,6 +74,8 @@ public:
     static void Update(Element* element);
     static void Render(Element* element);
     static bool IntrinsicDimensions(Element* element, Vector2f& dimensions);
+    // Parses a style attribute; relative paths in it are resolved against base.
+    static void SetInlineStyle(Element* element, const String& style, const String& base);
     // The element holds a reference on the instancer that made it and is given back to it.
     static void SetInstancer(Element* element, ElementInstancer* instancer);
 };

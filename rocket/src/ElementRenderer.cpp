@@ -146,8 +146,10 @@ void ElementRenderer::Render(Element* element, Vector2f parent_position, RenderI
     if (d.computed.overflow == CV::OVERFLOW_HIDDEN) {
         Vector2f p = position + d.box.GetPosition(Box::PADDING);
         Vector2f s = d.box.GetSize(Box::PADDING);
-        int x0 = static_cast<int>(std::floor(p.x)), y0 = static_cast<int>(std::floor(p.y));
-        int x1 = static_cast<int>(std::ceil(p.x + s.x)), y1 = static_cast<int>(std::ceil(p.y + s.y));
+        // Boxes far off screen must not overflow the integer scissor box.
+        auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+        int x0 = pixel(std::floor(p.x)), y0 = pixel(std::floor(p.y));
+        int x1 = pixel(std::ceil(p.x + s.x)), y1 = pixel(std::ceil(p.y + s.y));
         if (clip.enabled) {
             x0 = std::max(x0, clip.x);
             y0 = std::max(y0, clip.y);

@@ -37,6 +37,7 @@ FontFaceHandle::FontFaceHandle(FontFace* face_, int size_) : face(face_), size(s
         line_height = m.height / 64.0f;
     }
     if (line_height <= 0) line_height = static_cast<float>(size) * 1.2f;
+    while (atlas_width < size * 2 && atlas_width < 2048) atlas_width *= 2;
     atlas.assign(static_cast<std::size_t>(atlas_width) * atlas_height * 4, 0);
 }
 
@@ -83,7 +84,9 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t codepoint)
     if (bitmap_size.x == 0 || bitmap_size.y == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
     Vector2i pos;
     if (!Place(bitmap_size, pos)) {
-        Log::Message(Log::LT_WARNING, "Font '%s' at %dpx: glyph atlas full, character U+%04X not drawn",
+        if (atlas_full_reported) return glyph;
+        atlas_full_reported = true;
+        Log::Message(Log::LT_WARNING, "Font '%s' at %dpx: glyph atlas full, characters from U+%04X on not drawn",
                      face->GetFamily().c_str(), size, static_cast<unsigned>(codepoint));
         return glyph;
     }

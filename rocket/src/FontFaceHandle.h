@@ -52,6 +52,7 @@ private:
     int shelf_x = 1, shelf_y = 1, shelf_height = 0;
     unsigned atlas_version = 1;
     bool texture_dirty = true;
+    bool atlas_full_reported = false;
     TextureHandle texture = 0;
     RenderInterface* texture_owner = nullptr;
 };

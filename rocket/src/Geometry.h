@@ -10,8 +10,16 @@ namespace Rocket::Core {
 class FontFaceHandle;
 
 // A batch of triangles with one texture source, relative to its element's border box.
+// Offered once to the render interface for compiling; drawn per frame either way.
 class Geometry {
 public:
+    Geometry() = default;
+    ~Geometry();
+    Geometry(Geometry&& other) noexcept;
+    Geometry& operator=(Geometry&& other) noexcept;
+    Geometry(const Geometry&) = delete;
+    Geometry& operator=(const Geometry&) = delete;
+
     enum class Source { None, Font, Image };
 
     void Clear();
@@ -29,6 +37,14 @@ public:
     FontFaceHandle* font = nullptr;
     String image;
     unsigned atlas_version = 0;  // font atlas layout the texture coordinates refer to
+
+private:
+    void ReleaseCompiled();
+
+    CompiledGeometryHandle compiled = 0;
+    RenderInterface* compiled_by = nullptr;
+    TextureHandle compiled_texture = 0;
+    bool compile_tried = false;
 };
 
 }  // namespace Rocket::Core

@@ -656,8 +656,18 @@ void markGeometry(Element* e)
 
 }  // namespace
 
+namespace {
+unsigned layouts = 0;
+}
+
+unsigned LayoutEngine::LayoutCount()
+{
+    return layouts;
+}
+
 void LayoutEngine::LayoutDocument(ElementDocument* document, Vector2f viewport)
 {
+    ++layouts;
     Engine engine(viewport);
     engine.LayoutDocument(document);
     markGeometry(document);

@@ -9,6 +9,8 @@ class LayoutEngine {
 public:
     // Lays out the whole document against the viewport (the context's dimensions).
     static void LayoutDocument(ElementDocument* document, Vector2f viewport);
+    // How many document layouts ran since start-up (idle updates must not add any).
+    static unsigned LayoutCount();
 };
 
 }  // namespace Rocket::Core

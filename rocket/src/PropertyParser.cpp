@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -71,7 +74,8 @@ bool parseLength(const String& value, Property& p, bool allow_number)
     const char* start = value.c_str();
     char* end = nullptr;
     float number = std::strtof(start, &end);
-    if (end == start) return false;
+    // Lengths beyond a million pixels are nonsense and would overflow in layout.
+    if (end == start || !std::isfinite(number) || std::fabs(number) > 1e6f) return false;
     String unit = String(end).ToLower();
     p.number = number;
     if (unit.empty()) {
@@ -196,7 +200,7 @@ bool parseOne(const Definition& def, const String& raw, const String& base, Prop
             reason = "not an integer";
             return false;
         }
-        p.keyword = static_cast<int>(z);
+        p.keyword = static_cast<int>(std::clamp<long>(z, INT_MIN / 2, INT_MAX / 2));
         p.unit = Property::NUMBER;
         return true;
     }
@@ -325,7 +329,7 @@ bool PropertyParser::ParseColour(const String& raw, Colourb& colour)
         for (std::size_t k = 0; k < parts.size(); ++k) {
             char* end = nullptr;
             c[k] = std::strtof(parts[k].c_str(), &end);
-            if (end == parts[k].c_str()) return false;
+            if (end == parts[k].c_str() || !std::isfinite(c[k])) return false;
             if (*end == '%') c[k] = c[k] * 255.0f / 100.0f;
             else if (*end) return false;
         }

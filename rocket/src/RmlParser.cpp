@@ -18,6 +18,9 @@ namespace Rocket::Core {
 namespace {
 
 constexpr unsigned parseFlags = pugi::parse_default | pugi::parse_ws_pcdata;
+// Styling and layout recurse per level; deeper markup than this is cut off rather
+// than risking the stack.
+constexpr int maxDepth = 200;
 
 XMLAttributes attributesOf(const pugi::xml_node& node)
 {
@@ -27,12 +30,18 @@ XMLAttributes attributesOf(const pugi::xml_node& node)
 }
 
 // Applies attributes; on* attributes become listeners from the registered instancer.
-void applyAttributes(Element* element, const pugi::xml_node& node)
+void applyAttributes(Element* element, const pugi::xml_node& node, const String& source)
 {
     for (const pugi::xml_attribute& a : node.attributes()) {
         String name = String(a.name()).ToLower();
         String value = a.value();
-        element->SetAttribute(name, value);
+        if (name == "style") {
+            // The element is not in its document yet: paths in its style are the document's.
+            Data(*element).attributes[name] = value;
+            ElementHooks::SetInlineStyle(element, value, source);
+        } else {
+            element->SetAttribute(name, value);
+        }
         if (name.size() > 2 && name.compare(0, 2, "on") == 0) {
             if (EventListener* listener = Factory::InstanceEventListener(value, element))
                 element->AddEventListener(name.substr(2), listener, false);
@@ -40,8 +49,13 @@ void applyAttributes(Element* element, const pugi::xml_node& node)
     }
 }
 
-void buildChildren(Element* parent, const pugi::xml_node& node)
+void buildChildren(Element* parent, const pugi::xml_node& node, const String& where, const String& source, int depth)
 {
+    if (depth > maxDepth) {
+        if (node.first_child())
+            Log::Message(Log::LT_ERROR, "%s: elements nested deeper than %d levels dropped", where.c_str(), maxDepth);
+        return;
+    }
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             Element* text = new ElementText(child.value());
@@ -53,10 +67,12 @@ void buildChildren(Element* parent, const pugi::xml_node& node)
                 Log::Message(Log::LT_WARNING, "<%s>: the element instancer made no element; skipped", child.name());
                 continue;
             }
-            applyAttributes(element, child);
+            applyAttributes(element, child, source);
             parent->AppendChild(element);
+            // Our reference keeps the element alive while its children are built, even if
+            // a hook removed it again (or the parent refused it).
+            if (element->GetParentNode() == parent) buildChildren(element, child, where, source, depth + 1);
             element->RemoveReference();
-            buildChildren(element, child);
         }
     }
 }
@@ -137,8 +153,8 @@ ElementDocument* RmlParser::ParseDocument(const String& rml, const String& sourc
     sheet->RemoveReference();
 
     if (context) Data(*context).root->AppendChild(document);
-    applyAttributes(document, body);
-    buildChildren(document, body);
+    applyAttributes(document, body, source);
+    buildChildren(document, body, where, source, 1);
     return document;
 }
 
@@ -150,7 +166,11 @@ bool RmlParser::ParseFragment(Element* parent, const String& rml, String& error)
         error = describe(result, rml);
         return false;
     }
-    buildChildren(parent, xml);
+    ElementDocument* document = parent->GetOwnerDocument();
+    String where = document && !document->GetSourceURL().empty() ? document->GetSourceURL() : String("RML");
+    int depth = 1;
+    for (Element* e = parent; e; e = e->GetParentNode()) ++depth;
+    buildChildren(parent, xml, where, document ? document->GetSourceURL() : String(), depth);
     return true;
 }
 

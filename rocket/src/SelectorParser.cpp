@@ -63,7 +63,8 @@ bool SelectorParser::Parse(const String& text, Selector& selector)
             return false;  // an unsupported character such as '[' or '+'
         }
     }
-    if (selector.parts.empty()) return false;
+    // Descendant matching backtracks; a bound on compounds bounds its cost.
+    if (selector.parts.empty() || selector.parts.size() > 16) return false;
     for (const SimpleSelector& p : selector.parts)
         selector.specificity += (p.id.empty() ? 0 : 10000) +
                                 100 * static_cast<int>(p.classes.size() + p.pseudo_classes.size()) +

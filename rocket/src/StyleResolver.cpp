@@ -216,7 +216,8 @@ bool resolveTree(Element* e, const ComputedValues* parent, bool force, const Sty
             d.geometry_dirty = true;
             if (d.parent) Data(*d.parent).paint_order_dirty = true;
         }
-        int size = static_cast<int>(std::lround(d.computed.font_size));
+        // Glyph bitmaps grow with the square of the size: keep rasterising sane.
+        int size = static_cast<int>(std::lround(std::min(d.computed.font_size, 1000.0f)));
         d.font = FontDatabaseData::GetHandle(d.computed.font_family, d.computed.font_bold, d.computed.font_italic, size);
         d.style_dirty = false;
         force = true;  // inherited values and descendant selectors follow this element

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -30,6 +31,10 @@ namespace {
 
 const std::string program = TAVLO_PROGRAM;
 
+// xvfb-run's server resets when its last client leaves, and refuses
+// connections meanwhile: hold one open for the whole test run.
+Display* heldDisplay = XOpenDisplay(nullptr);
+
 std::string run(const std::string& command)
 {
     bp::ipstream out;
@@ -39,6 +44,28 @@ std::string run(const std::string& command)
         text += line + "\n";
     child.wait();
     return text;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Where a vertex of the 19 x 19 board lies in the 1024 x 768 window under the
+// starting camera (the grid runs from (211, 83) to (812, 684)).
+std::pair<int, int> pixelOfVertex(const std::string& vertex)
+{
+    const int letter = vertex[0];
+    const int col = letter - 'A' - (letter > 'I' ? 1 : 0);
+    const int row = std::stoi(vertex.substr(1)) - 1;
+    const double spacing = (812.0 - 211.0) / 18.0;
+    return {static_cast<int>(211 + col * spacing + 0.5), static_cast<int>(684 - row * spacing + 0.5)};
 }
 
 struct Pixel {
@@ -106,10 +133,15 @@ public:
     void key(const std::string& name) { run("xdotool key --window " + window() + " " + name); }
     int waitForExit(std::chrono::milliseconds limit = 20s)
     {
+        // Polled: child::wait_for may sleep out its whole limit here.
+        const auto end = std::chrono::steady_clock::now() + limit;
         std::error_code error;
-        if (!child.wait_for(limit, error)) {
-            child.terminate();
-            return -1000;
+        while (child.running(error)) {
+            if (std::chrono::steady_clock::now() > end) {
+                child.terminate(error);
+                return -1000;
+            }
+            std::this_thread::sleep_for(20ms);
         }
         return child.exit_code();
     }
@@ -198,6 +230,28 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
     EXPECT_LT(centre.r + centre.g + centre.b, 400) << "no black stone at the centre: " << centre.r << ","
                                                    << centre.g << "," << centre.b;
     EXPECT_LT(centre.r + centre.g + centre.b + 150, wood.r + wood.g + wood.b);
+
+    // Two more moves on points still free, for a picture of a game under way.
+    int played = 1;
+    for (const char* vertex : {"Q16", "D16", "Q4", "D4", "R10"}) {
+        if (played == 3)
+            break;
+        if (tavlo.log().find(std::string("MOVE to W ") + vertex + ",") != std::string::npos)
+            continue;
+        const auto [x, y] = pixelOfVertex(vertex);
+        tavlo.click(x, y);
+        std::this_thread::sleep_for(300ms);
+        tavlo.click(x, y);
+        ASSERT_TRUE(tavlo.waitForLog(std::string("MOVE to B ") + vertex + ", valid = true")) << tavlo.log();
+        ++played;
+        const std::regex reply("MOVE to W [A-HJ-T][0-9]+, valid = true");
+        const auto replies = [&] {
+            const std::string log = tavlo.log();
+            return std::distance(std::sregex_iterator(log.begin(), log.end(), reply), std::sregex_iterator());
+        };
+        ASSERT_TRUE(waitUntil([&] { return replies() == played; })) << tavlo.log();
+    }
+    std::this_thread::sleep_for(1500ms);
     tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-first-moves.png");
 
     tavlo.key("Escape");
@@ -254,4 +308,24 @@ TEST(Program, NoRefereeEndsWithAMessageAndAFailure)
     EXPECT_NE(tavlo.waitForExit(), 0);
     EXPECT_NE(tavlo.log().find("is marked as referee"), std::string::npos) << tavlo.log();
     fs::remove_all(folder);
+}
+
+TEST(Program, ButtonsRunTheirCommands)
+{
+    // Where the toolbar's buttons stand in a 1024 x 768 window.
+    constexpr int toolbarY = 736, new9X = 163, handicapX = 391, nextWhiteX = 681, quitX = 923;
+    Program tavlo({"-v", "debug"});
+    ASSERT_FALSE(tavlo.window().empty());
+    ASSERT_TRUE(tavlo.waitForLog("FPS: "));
+
+    tavlo.click(new9X, toolbarY);
+    ASSERT_TRUE(tavlo.waitForLog("gnugo << boardsize 9")) << tavlo.log();
+    tavlo.click(handicapX, toolbarY); // one stone: recorded, komi 0.5, nothing placed
+    ASSERT_TRUE(tavlo.waitForLog("setting komi 0.5"));
+    tavlo.click(handicapX, toolbarY);
+    ASSERT_TRUE(tavlo.waitForLog("gnugo << fixed_handicap 2"));
+    tavlo.click(nextWhiteX, toolbarY); // White from the referee to the next player
+    ASSERT_TRUE(tavlo.waitForLog("Replaying history|newRole = \\[black = true, whsite = true\\]"));
+    tavlo.click(quitX, toolbarY);
+    EXPECT_EQ(tavlo.waitForExit(), 0);
 }

@@ -81,6 +81,8 @@ Position vertex(const char* text)
 
 // A model wired to a game thread as the game element wires them.
 struct Game {
+    LogCapture questions; // first: it outlives the game thread
+    int answered = 0;     // questions to the human answered so far
     TavloModel model{nullptr, 19, 0, 0};
     std::unique_ptr<GameThread> thread;
 
@@ -131,10 +133,12 @@ struct Game {
                     return Position{col, row, 0, 0};
         return Position{};
     }
-    // Hands the human's move over once the human is being asked.
+    // Hands the human's move over once a new question waits for it (the
+    // previous move has been dealt with).
     void humanMoves(const Move& move)
     {
-        ASSERT_TRUE(waitFor([&] { return thread->isHumanOnTurn(); }));
+        ASSERT_TRUE(waitFor([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
+        answered = questions.count("LOCK human genmove");
         thread->suggestMove(move);
     }
 };
@@ -283,7 +287,7 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
     game.thread->start();
     EXPECT_TRUE(game.thread->isHumanOnTurn());
 
-    game.thread->suggestMove(humanPlay(game, "E5")); // the click that started the game
+    game.humanMoves(humanPlay(game, "E5"));
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
     EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
     Position reply;
@@ -328,6 +332,20 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
     EXPECT_EQ(game.model.record.message, GameMessage::WhiteWinsByResignation);
 }
 
+TEST(GameThreadGnuGo, MoveHandedOverRightAfterStartIsPlayed)
+{
+    EnginesFolder folder;
+    folder.gnugo("referee", "Referee", 1);
+    Game game(folder);
+    game.thread->newGame(9);
+    game.assignSides();
+    game.thread->start();
+    game.thread->suggestMove(humanPlay(game, "E5")); // the click that started the game
+    ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
+    EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
+    game.thread->interrupt();
+}
+
 TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
 {
     EnginesFolder folder;
@@ -338,7 +356,7 @@ TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
     game.thread->newGame(9);
     game.assignSides();
     game.thread->start();
-    game.thread->suggestMove(humanPlay(game, "C3"));
+    game.humanMoves(humanPlay(game, "C3"));
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
     game.humanMoves(game.thread->makeMove(game.freePoint()));
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 4; }));

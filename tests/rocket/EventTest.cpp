@@ -162,19 +162,23 @@ TEST_F(EventTest, ClickNeedsPressAndReleaseOnTheSameElement)
 
 TEST_F(EventTest, DocumentLifecycleEvents)
 {
-    ParameterProbe load, show, resize, unload;
+    ParameterProbe show, hide, resize, unload;
     files.Add("life.rml", "<rml><body id='life'/></rml>");
     ElementDocument* doc = context->LoadDocument("life.rml");
     ASSERT_NE(doc, nullptr);
     doc->AddEventListener("show", &show);
     doc->AddEventListener("resize", &resize);
     doc->AddEventListener("unload", &unload);
+    doc->AddEventListener("hide", &hide);
     doc->Show();
     doc->Show();  // already shown: no second event
     context->SetDimensions({640, 480});
     context->Update();
     EXPECT_EQ(show.count, 1);
     EXPECT_EQ(resize.count, 1);
+    doc->Hide();
+    doc->Hide();
+    EXPECT_EQ(hide.count, 1);
     EXPECT_EQ(context->GetDocument("life"), doc);
     doc->Close();
     EXPECT_EQ(unload.count, 0);  // closed at the next update
@@ -203,4 +207,59 @@ TEST_F(EventTest, HandlerThatRemovesItsTargetIsSafe)
     EXPECT_EQ(document->GetElementById("child"), nullptr);
     EXPECT_NE(document->GetElementById("fresh"), nullptr);
     EXPECT_EQ(context->GetHoverElement(), Get("parent"));  // hover moved off the removed element
+}
+
+TEST_F(EventTest, TextInputIsUtf8AndJoinsSurrogatePairs)
+{
+    ASSERT_NE(LoadBody("", "<div id='t'/>"), nullptr);
+    ASSERT_TRUE(Get("t")->Focus());
+    struct Text : EventListener {
+        void ProcessEvent(Event& e) override { typed.push_back(e.GetParameter<String>("data", "")); }
+        std::vector<String> typed;
+    } text;
+    Get("t")->AddEventListener("textinput", &text);
+    context->ProcessTextInput(word(0x00E9));  // é
+    context->ProcessTextInput(word(0xD83D));  // first half of U+1F600
+    context->ProcessTextInput(word(0xDE00));
+    context->ProcessTextInput(word(0xDE00));  // a lone second half is dropped
+    context->ProcessTextInput(word('\n'));
+    EXPECT_EQ(text.typed, (std::vector<String>{"\xC3\xA9", "\xF0\x9F\x98\x80", "\n"}));
+}
+
+TEST_F(EventTest, MissingParameterYieldsTheDefault)
+{
+    ASSERT_NE(LoadBody("body { height: 100%; }", ""), nullptr);
+    struct Wheel : EventListener {
+        void ProcessEvent(Event& e) override
+        {
+            x = e.GetParameter("mouse_x", -1);
+            delta = e.GetParameter("wheel_delta", 0);
+            is_scroll = e == "mousescroll";
+        }
+        int x = 0, delta = 0;
+        bool is_scroll = false;
+    } wheel;
+    document->AddEventListener("mousescroll", &wheel);
+    context->ProcessMouseMove(5, 5, 0);
+    context->ProcessMouseWheel(1, 0);
+    EXPECT_TRUE(wheel.is_scroll);
+    EXPECT_EQ(wheel.delta, 1);
+    EXPECT_EQ(wheel.x, -1);  // a wheel event carries no position
+}
+
+TEST_F(EventTest, ShowTakesTheFocusOnlyWithTheFocusFlag)
+{
+    files.Add("a.rml", "<rml><body id='a'><div id='game'/></body></rml>");
+    files.Add("b.rml", "<rml><body id='b'/></rml>");
+    ElementDocument* a = context->LoadDocument("a.rml");
+    ElementDocument* b = context->LoadDocument("b.rml");
+    ASSERT_TRUE(a && b);
+    a->Show(ElementDocument::FOCUS);
+    EXPECT_EQ(ElementDocument::FOCUS, 2);
+    EXPECT_EQ(context->GetFocusElement(), a);
+    ASSERT_TRUE(a->GetElementById("game")->Focus());
+    b->Show(ElementDocument::NONE);
+    EXPECT_EQ(context->GetFocusElement(), a->GetElementById("game"));
+    a->RemoveReference();
+    b->RemoveReference();
 }

@@ -130,3 +130,12 @@ TEST_F(TextLayoutTest, ContextResizeRelaysOutPercentages)
     EXPECT_FLOAT_EQ(Get("a")->GetOffsetWidth(), 512.0f);
     EXPECT_FLOAT_EQ(Get("a")->GetOffsetHeight(), 76.8f);
 }
+
+TEST_F(TextLayoutTest, LineBreakElementStartsANewLine)
+{
+    ASSERT_NE(LoadBody("body { font-family: 'DejaVu Sans'; font-size: 16px; line-height: 20px; }",
+                       "<div id='a'>White: 3<br/>Black: 4</div><div id='b'>White: 3 Black: 4</div>"),
+              nullptr);
+    EXPECT_FLOAT_EQ(Get("a")->GetOffsetHeight(), 40.0f);
+    EXPECT_FLOAT_EQ(Get("b")->GetOffsetHeight(), 20.0f);
+}

@@ -14,6 +14,27 @@ void RecordingRenderInterface::RenderGeometry(Vertex* vertices, int num_vertices
                      std::vector<int>(indices, indices + num_indices), texture, translation});
 }
 
+CompiledGeometryHandle RecordingRenderInterface::CompileGeometry(Vertex* vertices, int num_vertices, int* indices,
+                                                                 int num_indices, TextureHandle texture)
+{
+    if (!compile) return 0;
+    CompiledGeometryHandle handle = next_handle++;
+    compiled[handle] = {std::vector<Vertex>(vertices, vertices + num_vertices),
+                        std::vector<int>(indices, indices + num_indices), texture, {0, 0}};
+    return handle;
+}
+
+void RecordingRenderInterface::RenderCompiledGeometry(CompiledGeometryHandle geometry, const Vector2f&)
+{
+    compiled_draws.push_back(geometry);
+}
+
+void RecordingRenderInterface::ReleaseCompiledGeometry(CompiledGeometryHandle geometry)
+{
+    compiled_released.push_back(geometry);
+    compiled.erase(geometry);
+}
+
 void RecordingRenderInterface::EnableScissorRegion(bool enable)
 {
     scissors.push_back({true, enable, 0, 0, 0, 0, draws.size()});
@@ -55,5 +76,6 @@ void RecordingRenderInterface::AddTexture(const String& path, Vector2i dimension
 void RecordingRenderInterface::Clear()
 {
     draws.clear();
+    compiled_draws.clear();
     scissors.clear();
 }

@@ -26,6 +26,12 @@ public:
 
     void RenderGeometry(Rocket::Core::Vertex* vertices, int num_vertices, int* indices, int num_indices,
                         Rocket::Core::TextureHandle texture, const Rocket::Core::Vector2f& translation) override;
+    // Compiles only when compile is set; compiled draws are recorded in compiled_draws.
+    Rocket::Core::CompiledGeometryHandle CompileGeometry(Rocket::Core::Vertex* vertices, int num_vertices, int* indices,
+                                                         int num_indices, Rocket::Core::TextureHandle texture) override;
+    void RenderCompiledGeometry(Rocket::Core::CompiledGeometryHandle geometry,
+                                const Rocket::Core::Vector2f& translation) override;
+    void ReleaseCompiledGeometry(Rocket::Core::CompiledGeometryHandle geometry) override;
     void EnableScissorRegion(bool enable) override;
     void SetScissorRegion(int x, int y, int width, int height) override;
     // Paths registered with AddTexture load with those dimensions; others fail.
@@ -44,6 +50,10 @@ public:
     std::vector<Rocket::Core::TextureHandle> released;
     std::map<Rocket::Core::TextureHandle, Rocket::Core::Vector2i> generated;
     bool fail_generate = false;
+    bool compile = false;
+    std::map<Rocket::Core::CompiledGeometryHandle, Draw> compiled;
+    std::vector<Rocket::Core::CompiledGeometryHandle> compiled_draws;
+    std::vector<Rocket::Core::CompiledGeometryHandle> compiled_released;
 
 private:
     std::map<Rocket::Core::String, Rocket::Core::Vector2i> textures;

@@ -8,7 +8,7 @@ bool RecordingSystemInterface::LogMessage(Log::Type type, const String& message)
     return true;
 }
 
-bool RecordingSystemInterface::Logged(Log::Type type, std::initializer_list<const char*> fragments) const
+bool RecordingSystemInterface::Logged(Log::Type type, const std::vector<const char*>& fragments) const
 {
     for (const Message& m : messages) {
         if (m.type != type) continue;

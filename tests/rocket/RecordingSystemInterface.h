@@ -14,7 +14,7 @@ public:
     float GetElapsedTime() override { return time; }
     bool LogMessage(Rocket::Core::Log::Type type, const Rocket::Core::String& message) override;
     // Whether some message of the type contains every fragment.
-    bool Logged(Rocket::Core::Log::Type type, std::initializer_list<const char*> fragments) const;
+    bool Logged(Rocket::Core::Log::Type type, const std::vector<const char*>& fragments) const;
     int Count(Rocket::Core::Log::Type type) const;
 
     float time = 0;

@@ -114,3 +114,18 @@ TEST_F(CascadeTest, CombinedSheetRestylesTheDocument)
     EXPECT_EQ(colourOf(Get("t")), red);  // the earlier rules stay
     EXPECT_EQ(document->GetStyleSheet()->GetNumRules(), 3);
 }
+
+TEST_F(CascadeTest, HoverFollowsBoxesThatMoveUnderARestingPointer)
+{
+    ASSERT_NE(LoadBody("body { height: 100%; } div { width: 100px; height: 50px; } #b:hover { color: green; }"
+                       ".gone { display: none; }",
+                       "<div id='a'/><div id='b'/>"),
+              nullptr);
+    context->ProcessMouseMove(10, 60, 0);  // over #b
+    context->Update();
+    EXPECT_EQ(colourOf(Get("b")), green);
+    Get("a")->SetClass("gone", true);  // #b moves up, away from the pointer
+    context->Update();
+    EXPECT_EQ(context->GetHoverElement(), document);
+    EXPECT_EQ(colourOf(Get("b")), white);
+}

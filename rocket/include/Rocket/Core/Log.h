@@ -15,7 +15,8 @@ public:
         LT_MAX = 6,
     };
 
-    // printf-style; safe to call before Initialise (falls back to standard error).
+    // printf-style, at most 1023 characters; UI thread only (the latest messages are
+    // kept for the debugger). Before a system interface is set it writes to standard error.
     static void Message(Type type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
