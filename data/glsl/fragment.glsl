@@ -134,14 +134,6 @@ float iStone(vec3 o, vec3 rd, out vec3 nor)
     return lens && (onCap || insideEdge) ? t0 : -1.0;
 }
 
-// Whether a ray passes within the bounding sphere of a stone: a cheap test
-// that lets groups of pixels that all miss skip the exact one.
-bool nearStone(vec3 o, vec3 rd)
-{
-    float bq = dot(o, rd);
-    return dot(o, o) - bq * bq < r1 * r1 && bq < r1;
-}
-
 // How much of the pixel lies inside a stone's outline, from the ray's closest
 // approach to the stone seen as an ellipsoid of its own width and height.
 float stoneCoverage(vec3 o, vec3 rd, float pix)
