@@ -27,11 +27,15 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
       logger(consoleLogger()),
       model(this, 19, 0, 0),
       view(&model),
+      overlay(view),
       thread(&model, &GtpEngine::create),
       controller(&model, &view, &thread)
 {
     // One clock for the whole program: the shell's.
     view.clock = [] { return Shell::Seconds(); };
+    overlay.init(); // throws when its program does not build
+    view.overlay = &overlay;
+    overlay.enabled = true;
     thread.gameObservers.push_back(&model);
     thread.gameObservers.push_back(&view);
     thread.boardObservers.push_back(&model);

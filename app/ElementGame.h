@@ -9,6 +9,7 @@
 #include "game/GameThread.h"
 #include "game/TavloModel.h"
 #include "view/TavloView.h"
+#include "view/overlay/TextOverlay.h"
 
 // The element of the tag "game": home of the whole game. Builds the model,
 // view, game thread and controller in that order, forwards its GUI events to
@@ -41,6 +42,7 @@ private:
 public:
     TavloModel model;
     TavloView view;
+    TextOverlay overlay; // the move numbers drawn by the view
     GameThread thread;
     GameController controller;
 };

@@ -38,6 +38,23 @@ bool GameController::scoreCounted()
     return model->record.breakdown.reason != GameOverReason::None;
 }
 
+int GameController::boardSize()
+{
+    std::lock_guard lock(model->modelLock);
+    return model->boardSize();
+}
+
+void GameController::suggestFromModel(Move (TavloModel::*make)() const)
+{
+    Move move;
+    {
+        std::lock_guard lock(model->modelLock);
+        move = (model->*make)();
+    }
+    // Outside the model lock: the game lock comes first.
+    thread->suggestMove(move);
+}
+
 void GameController::restartAnimation()
 {
     view->animationOffset = 0.0f;
@@ -106,15 +123,7 @@ void GameController::handleKey(int key, bool down)
         view->setDirty(DirtyRedraw);
         break;
     case KeyU:
-    case KeyLeft: {
-        Move undo;
-        {
-            std::lock_guard lock(model->modelLock);
-            undo = model->makeUndo();
-        }
-        thread->suggestMove(undo);
-        break;
-    }
+    case KeyLeft: suggestFromModel(&TavloModel::makeUndo); break;
     case KeyV:
         view->setDirty(0x3f);
         scene.cycleShaderMode();
@@ -126,15 +135,7 @@ void GameController::handleKey(int key, bool down)
         quitRequested = true;
         Shell::Quit();
         break;
-    case KeyRight: {
-        Move pass;
-        {
-            std::lock_guard lock(model->modelLock);
-            pass = model->makePass();
-        }
-        thread->suggestMove(pass);
-        break;
-    }
+    case KeyRight: suggestFromModel(&TavloModel::makePass); break;
     default: break;
     }
 }
@@ -142,12 +143,7 @@ void GameController::handleKey(int key, bool down)
 void GameController::passOrStart()
 {
     if (scoreCounted()) {
-        int size;
-        {
-            std::lock_guard lock(model->modelLock);
-            size = model->boardSize();
-        }
-        newGame(size);
+        newGame(boardSize());
         return;
     }
     bool empty;
@@ -159,12 +155,7 @@ void GameController::passOrStart()
         thread->start();
     if (noHumanMoveYet)
         return;
-    Move pass;
-    {
-        std::lock_guard lock(model->modelLock);
-        pass = model->makePass();
-    }
-    thread->suggestMove(pass);
+    suggestFromModel(&TavloModel::makePass);
     view->setDirty(DirtyRedraw);
 }
 
@@ -186,12 +177,7 @@ void GameController::handleMouse(int button, bool pressed, int x, int y)
         if (!pressed)
             return;
         if (scoreCounted()) {
-            int size;
-            {
-                std::lock_guard lock(model->modelLock);
-                size = model->boardSize();
-            }
-            newGame(size);
+            newGame(boardSize());
             return;
         }
         if (!thread->isRunning() && !over)

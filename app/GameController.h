@@ -4,6 +4,8 @@
 
 #include <spdlog/logger.h>
 
+#include "game/GameTypes.h"
+
 class TavloModel;
 class TavloView;
 class GameThread;
@@ -34,6 +36,9 @@ public:
 
 private:
     bool scoreCounted();
+    int boardSize();
+    // A pass or undo of the model's colour to move, handed to the game thread.
+    void suggestFromModel(Move (TavloModel::*make)() const);
     void passOrStart();
     void restartAnimation();
 

@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core fonts-linuxlibertine
   # headless display for the window tests
   xvfb xauth xfonts-base xdotool x11-utils
+  # pacing the silent sound device of machines without a sound card
+  pv
 )
 
 sudo=""

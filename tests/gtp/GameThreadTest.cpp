@@ -92,6 +92,12 @@ struct Game {
         thread->gameObservers.push_back(&model);
         thread->boardObservers.push_back(&model);
     }
+    // A new game with the starting sides: the human Black, the referee White.
+    void newGame(int size)
+    {
+        thread->newGame(size);
+        assignSides();
+    }
     void assignSides()
     {
         thread->activatePlayer(0, 0);
@@ -163,8 +169,7 @@ TEST(Roster, LoadsEnginesAndAssignsTheStartingSides)
     EXPECT_EQ(game.thread->refereeIndex, static_cast<unsigned>(referee));
     EXPECT_EQ(game.thread->getReferee()->getName(), "Referee");
 
-    game.thread->newGame(19);
-    game.assignSides();
+    game.newGame(19);
     EXPECT_EQ(game.thread->players[2]->roleFlags, RoleBlack);
     EXPECT_EQ(game.thread->players[referee]->roleFlags, RoleEngine | RoleReferee | RoleWhite);
     EXPECT_EQ(game.thread->players[indexOf(*game.thread, "Second")]->roleFlags, RoleEngine);
@@ -258,8 +263,7 @@ TEST(GameThreadGnuGo, WholeNineByNineGameBetweenEngines)
     folder.gnugo("referee", "Referee", 1);
     folder.gnugo("opponent", "Opponent", 0);
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.giveSide(0, "Opponent");
     game.thread->start();
     ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 240s));
@@ -282,8 +286,7 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
     EnginesFolder folder;
     folder.gnugo("referee", "Referee", 1);
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.thread->start();
     EXPECT_TRUE(game.thread->isHumanOnTurn());
 
@@ -337,8 +340,7 @@ TEST(GameThreadGnuGo, MoveHandedOverRightAfterStartIsPlayed)
     EnginesFolder folder;
     folder.gnugo("referee", "Referee", 1);
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.thread->start();
     game.thread->suggestMove(humanPlay(game, "E5")); // the click that started the game
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
@@ -353,8 +355,7 @@ TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
     folder.fake("second", "Second", "", 0);
     LogCapture log;
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.thread->start();
     game.humanMoves(humanPlay(game, "C3"));
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
@@ -392,8 +393,7 @@ TEST(GameThreadGnuGo, FixedHandicapBeforeTheFirstMove)
     folder.gnugo("referee", "Referee", 1);
     folder.fake("second", "Second", "", 0);
     Game game(folder);
-    game.thread->newGame(19);
-    game.assignSides();
+    game.newGame(19);
     LogCapture log;
     EXPECT_TRUE(game.thread->setFixedHandicap(4));
     EXPECT_EQ(log.count("gnugo << boardsize 19"), 1);
@@ -442,8 +442,7 @@ TEST(GameThreadFake, InterruptWakesTheWaitingHumanAndStopsTheLoop)
     folder.fake("referee", "Referee", "", 1);
     LogCapture log;
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.thread->start();
     EXPECT_TRUE(game.thread->isRunning());
     EXPECT_TRUE(game.thread->isHumanOnTurn());
@@ -464,8 +463,7 @@ TEST(GameThreadFake, EngineThatDiesEndsTheGameThreadCleanly)
     folder.fake("dies", "Dies", "--exit-on genmove", 0);
     LogCapture log;
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.giveSide(0, "Dies");
     game.thread->start();
     ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
@@ -482,8 +480,7 @@ TEST(GameThreadFake, UnreadableMovesAreAskedAgainWithoutEffect)
     folder.fake("referee", "Referee", "", 1); // answers genmove with "= genmove W": no move
     LogCapture log;
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     game.giveSide(0, "Referee"); // the referee holds both sides
     game.thread->start();
     ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
@@ -499,8 +496,7 @@ TEST(GameThreadFake, RefusedUndoLeavesTheTurnAlone)
     std::ofstream(script) << "undo\t? cannot undo\\n\\n\n";
     folder.fake("referee", "Referee", "--script " + script.string(), 1);
     Game game(folder);
-    game.thread->newGame(9);
-    game.assignSides();
+    game.newGame(9);
     // The human takes White from the referee as well: one user, both sides.
     game.giveSide(1, "Human");
     game.thread->start();

@@ -1,0 +1,14 @@
+#pragma once
+
+// One SDL window with a compatibility-profile OpenGL context and GLEW, made
+// on first use and kept current for the rest of the test process.
+class TestGl {
+public:
+    static constexpr int width = 1024;
+    static constexpr int height = 768;
+
+    // False (with the reason on standard error) when no context could be made.
+    static bool ensure();
+    // Presents the back buffer, so that a screenshot can be checked by eye.
+    static void swap();
+};

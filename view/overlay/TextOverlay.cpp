@@ -1,0 +1,196 @@
+#include "view/overlay/TextOverlay.h"
+
+#include <algorithm>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "game/Board.h"
+#include "game/Logger.h"
+#include "game/TavloModel.h"
+#include "view/TavloView.h"
+#include "view/Trackball.h"
+
+std::shared_ptr<GlyphyBuffer> overlayBuffers[overlayLayerCount];
+
+TextOverlay::TextOverlay(TavloView& owner)
+    : TextOverlay(owner.cameraTranslation, &owner.scene.labelLift)
+{
+}
+
+TextOverlay::TextOverlay(const float* cameraTranslation, const float* labelLift)
+    : cameraTranslation(cameraTranslation), labelLift(labelLift), logger(consoleLogger())
+{
+}
+
+TextOverlay::~TextOverlay()
+{
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_FreeType(library);
+}
+
+void TextOverlay::init()
+{
+    state = std::make_shared<GlyphyState>();
+
+    if (FT_Init_FreeType(&library) != 0)
+        library = nullptr;
+    face = nullptr;
+    if (library && FT_New_Face(library, fontPath, 0, &face) != 0)
+        face = nullptr;
+    if (!face) {
+        logger->error("Failed to open font file");
+        logger->error("No move numbers on the stones: the overlay font {} cannot be read",
+                      fontPath);
+    }
+
+    state->setup();
+    if (face)
+        font = std::make_shared<GlyphyFont>(face, state->atlas);
+
+    // Encodes the glyphs of every move number now, so a move costs no encoding.
+    for (int i = 0; i < overlayLayerCount; ++i) {
+        logger->debug("Creating overlay buffer[{0}]", i);
+        auto buffer = std::make_shared<GlyphyBuffer>();
+        buffer->moveTo(0, 0);
+        logger->debug("Adding text glyphs[{0}]", i);
+        if (font)
+            buffer->addText("0123456789X", font, 12.0);
+        overlayBuffers[i] = buffer;
+    }
+    if (font)
+        font->printStats();
+    glUseProgram(0);
+}
+
+void TextOverlay::rebuild(const Board& board, const TavloModel& model)
+{
+    const int size = model.boardSize();
+    scale = size > 0 ? 0.8 / size : 0.0;
+    const float s = model.metrics.spacing;
+    for (int i = 0; i < overlayLayerCount; ++i) {
+        GlyphyBuffer* buffer = overlayBuffers[i].get();
+        int added = 0;
+        if (buffer) {
+            buffer->clear();
+            for (const BoardCell& cell : board.cells) {
+                if (!font || cell.label.empty() || cell.labelLayer != i)
+                    continue;
+                buffer->moveTo(s * cell.x, -(s * cell.y));
+                buffer->addText(cell.label.c_str(), font, scale);
+                ++added;
+            }
+        }
+        overlayLayers[i].empty = added == 0;
+    }
+}
+
+float TextOverlay::pixelScale(float viewportHeight)
+{
+    return std::min(10000.0f, viewportHeight / 2);
+}
+
+glm::mat4 TextOverlay::layerMatrix(const glm::mat4& cameraRotation, const glm::vec3& target,
+                                   float lift, float viewportWidth, float viewportHeight)
+{
+    const float W = viewportWidth;
+    const float H = viewportHeight;
+    const float S = pixelScale(H);
+    const glm::mat4 inverseRotation = glm::transpose(cameraRotation);
+
+    // The camera target, lowered by lift, comes onto the eye axis 1.5 H
+    // pixels in front of the eye: 3 board units at S = H / 2, as in the scene.
+    const glm::vec4 q = inverseRotation * glm::vec4(target.x, target.y - lift, target.z, 0.0f);
+    const glm::vec3 eyeShift(-S * q.x, -S * q.y, S * q.z - 1.5f * H);
+
+    // The scene's pinhole: focal length 3 on the vertical, the aspect ratio
+    // on the horizontal.
+    const float n = 0.01f * H;
+    const float f = 11.0f * H;
+    const float k = n / (3.0f * H);
+    const glm::mat4 perspective = glm::frustum(-W * k, W * k, -H * k, H * k, n, f);
+
+    const glm::mat4 identity(1.0f);
+    return perspective * glm::translate(identity, eyeShift) *
+           glm::scale(identity, glm::vec3(1.0f, 1.0f, -1.0f)) * inverseRotation *
+           glm::rotate(identity, 1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f)) *
+           glm::scale(identity, glm::vec3(1.0f, -1.0f, 1.0f));
+}
+
+void TextOverlay::draw(const TavloModel& model, Trackball& camera, int pass)
+{
+    draw(model, camera.rotationMatrix(), pass);
+}
+
+void TextOverlay::draw(const TavloModel& model, const glm::mat4& cameraRotation, int pass)
+{
+    if (!enabled || !state)
+        return;
+    if (std::all_of(std::begin(overlayLayers), std::end(overlayLayers),
+                    [](const OverlayLayer& layer) { return layer.empty; }))
+        return;
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const auto W = static_cast<float>(viewport[2]);
+    const auto H = static_cast<float>(viewport[3]);
+
+    state->setDepth(pass == 0 ? 0.6f : 0.4f);
+
+    int first = 0;
+    int last = -1;
+    if (pass == 0) {
+        first = last = 0;
+    } else if (pass == 1) {
+        first = 1;
+        last = 2;
+    }
+    const glm::vec3 target(cameraTranslation[0], cameraTranslation[1], cameraTranslation[2]);
+    for (int i = first; i <= last; ++i) {
+        const OverlayLayer& layer = overlayLayers[i];
+        GlyphyBuffer* buffer = overlayBuffers[i].get();
+        if (layer.empty || !buffer)
+            continue;
+        state->setColor(layer.colour);
+        state->apply();
+        // Other drawing (the GUI) binds its own textures on this unit.
+        state->atlas->bind();
+
+        const float lift = layer.heightFactor * model.metrics.stoneHeight * *labelLift;
+        const glm::mat4 m = layerMatrix(cameraRotation, target, lift, W, H);
+        glPushMatrix();
+        glLoadMatrixf(glm::value_ptr(m));
+
+        glyphy_extents_t extents;
+        buffer->extents(extents);
+        glm::vec3 centre(0.0f);
+        if (!glyphy_extents_is_empty(&extents))
+            centre = glm::vec3(static_cast<float>(-(extents.min_x + extents.max_x) / 2),
+                               static_cast<float>(-(extents.min_y + extents.max_y) / 2), 0.0f);
+        const float S = pixelScale(H);
+        const glm::mat4 e = m * glm::scale(glm::mat4(1.0f), glm::vec3(S, S, S)) *
+                            glm::translate(glm::mat4(1.0f), centre);
+        state->setMatViewProjection(glm::value_ptr(e));
+        buffer->draw();
+        glPopMatrix();
+    }
+
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
