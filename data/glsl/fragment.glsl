@@ -134,14 +134,6 @@ float iStone(vec3 o, vec3 rd, out vec3 nor)
     return lens && (onCap || insideEdge) ? t0 : -1.0;
 }
 
-// Whether a ray passes within the bounding sphere of a stone: a cheap test
-// that lets groups of pixels that all miss skip the exact one.
-bool nearStone(vec3 o, vec3 rd)
-{
-    float bq = dot(o, rd);
-    return dot(o, o) - bq * bq < r1 * r1 && bq < r1;
-}
-
 // How much of the pixel lies inside a stone's outline, from the ray's closest
 // approach to the stone seen as an ellipsoid of its own width and height.
 float stoneCoverage(vec3 o, vec3 rd, float pix)
@@ -214,10 +206,10 @@ float gridInk(vec2 uv, float pix)
     vec2 nearest = clamp(floor(uv + 0.5), 0.0, n1);
     vec2 dist = abs(uv - nearest) * ww;
     float edgeLine = 1.6;
-    vec2 halfWidth = dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
+    vec2 halfWidth = 1.5 * dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
     vec2 hw = max(halfWidth, vec2(0.6 * pix));
     vec2 line = clamp((hw - dist) / pix + 0.5, 0.0, 1.0) * (halfWidth / hw);
-    float margin = 0.5 * edgeLine * dw * iww;
+    float margin = 0.75 * edgeLine * dw * iww;
     vec2 inside = step(-margin, uv) * step(uv, vec2(n1 + margin));
     float ink = max(line.x * inside.y, line.y * inside.x);
     // Star points: 3 (2 on small boards) from the edges, and the centre; on

@@ -8,8 +8,15 @@
 GlContext::GlContext(int width, int height) : width(width), height(height)
 {
     // Initialised once per process and never shut down: SDL's video cannot
-    // always be brought up again after SDL_Quit.
-    static const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
+    // always be brought up again after SDL_Quit. A display shared by many test
+    // processes at once may turn one away for a moment, so each step is tried
+    // a few times before giving up.
+    static bool videoUp = false;
+    for (int attempt = 0; attempt < 5 && !videoUp; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(200);
+        videoUp = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
     if (!videoUp) {
         failure = SDL_GetError();
         return;
@@ -19,8 +26,12 @@ GlContext::GlContext(int width, int height) : width(width), height(height)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow("Tavlo test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_OPENGL);
+    for (int attempt = 0; attempt < 5 && window == nullptr; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(200);
+        window = SDL_CreateWindow("Tavlo test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                  SDL_WINDOW_OPENGL);
+    }
     if (window == nullptr) {
         failure = SDL_GetError();
         return;

@@ -315,3 +315,29 @@ TEST(ShaderSource, ReadFileEndsEveryLineAndMissingFileIsEmpty)
     EXPECT_EQ(readFile(path.string()), "");
     EXPECT_TRUE(log.lines().empty());
 }
+
+struct FrameWork {
+    int bits;
+    int stoneUploads; // "place stones via glBufferData()" lines
+    int metricLines;  // "setMetrics" lines of the view
+};
+
+class SceneUploads : public testing::TestWithParam<FrameWork> {};
+
+// The stone block goes up only with DirtyBoard, the view's metrics only with DirtyMetrics.
+TEST_P(SceneUploads, FollowTheDirtyBits)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.frame();
+    LogCapture log;
+    rig.view->setDirty(GetParam().bits);
+    rig.view->draw(1024, 768);
+    EXPECT_EQ(log.count("place stones via glBufferData()", spdlog::level::debug), GetParam().stoneUploads);
+    EXPECT_EQ(log.count("setMetrics", spdlog::level::debug), GetParam().metricLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, SceneUploads,
+                         testing::Values(FrameWork{DirtyRedraw, 0, 0}, FrameWork{DirtyBoard, 1, 0},
+                                         FrameWork{DirtyMetrics, 0, 1}, FrameWork{DirtySize, 0, 0},
+                                         FrameWork{DirtyAll, 1, 1}));
