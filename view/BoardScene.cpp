@@ -71,8 +71,8 @@ void BoardScene::sceneInit(int newMode)
     program = glCreateProgram();
 
     const auto [vertexPath, fragmentPath] = filesOf(newMode);
-    const std::string vertexSource = readFile(vertexPath);
-    const std::string fragmentSource = readFile(fragmentPath);
+    const std::string vertexSource = readShaderFile(vertexPath);
+    const std::string fragmentSource = readShaderFile(fragmentPath);
 
     if (GLuint shader = shaderCompileFromString(GL_VERTEX_SHADER, vertexSource)) {
         glAttachShader(program, shader);

@@ -1,6 +1,8 @@
 #include "view/ShaderSource.h"
 
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "game/Logger.h"
@@ -18,6 +20,37 @@ std::string readFile(const std::string& path)
     }
     return text;
 }
+
+namespace {
+
+std::string expandIncludes(const std::string& path, int depth)
+{
+    static const std::regex include(R"re(^\s*#include\s+"([^"]+)"\s*$)re");
+    const std::string text = readFile(path);
+    if (text.empty() && depth > 0)
+        consoleLogger()->error("Shader file {} cannot be read", path);
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::istringstream lines(text);
+    std::string out;
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_match(line, match, include)) {
+            if (depth >= 4) {
+                consoleLogger()->error("Shader file {}: includes nested too deep at {}", path, match[1].str());
+                continue;
+            }
+            out += expandIncludes(dir + match[1].str(), depth + 1);
+        } else {
+            out += line + '\n';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string readShaderFile(const std::string& path) { return expandIncludes(path, 0); }
 
 GLuint shaderCompileFromString(GLenum type, const std::string& source)
 {

@@ -139,6 +139,9 @@ struct Game {
                     return Position{col, row, 0, 0};
         return Position{};
     }
+    // The question waiting now was interrupted (a side changed hands): the
+    // next move goes to the question asked after it.
+    void questionInterrupted() { answered = questions.count("LOCK human genmove"); }
     // Hands the human's move over once a new question waits for it (the
     // previous move has been dealt with).
     void humanMoves(const Move& move)
@@ -380,7 +383,8 @@ TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
         EXPECT_EQ(log.count(fakeName + " << play " + formatMove(move)), 1) << formatMove(move);
     EXPECT_TRUE(log.contains("Needs replaying history size=4 for player with role=9"));
 
-    // The human is still on turn and the second engine hears the next move.
+    // The human is asked again and the second engine hears the next move.
+    game.questionInterrupted();
     const Move next = game.thread->makeMove(game.freePoint());
     game.humanMoves(next);
     ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << play " + formatMove(next)) == 1; }));

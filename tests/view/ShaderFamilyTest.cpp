@@ -1,6 +1,10 @@
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,12 +39,12 @@ std::map<std::string, std::string> functions(const std::string& source)
 
 class ShaderFamily : public testing::TestWithParam<const char*> {};
 
-// The modes' files carry copies of the 3D scene's functions (a GLSL file
-// includes nothing); a change to one must reach every copy.
+// The 3D and anaglyph modes include the scene's functions; the flat modes
+// carry copies of the few they need, and a change must reach every copy.
 TEST_P(ShaderFamily, SharedFunctionsMatchTheSceneOfTheThreeDMode)
 {
-    const auto scene = functions(readFile("data/glsl/fragment.glsl"));
-    const auto mode = functions(readFile(GetParam()));
+    const auto scene = functions(readShaderFile("data/glsl/fragment.glsl"));
+    const auto mode = functions(readShaderFile(GetParam()));
     ASSERT_GT(scene.size(), 10u);
     int shared = 0;
     for (const auto& [name, body] : mode) {
@@ -56,3 +60,19 @@ TEST_P(ShaderFamily, SharedFunctionsMatchTheSceneOfTheThreeDMode)
 INSTANTIATE_TEST_SUITE_P(Files, ShaderFamily,
                          testing::Values("data/glsl/fragment.anaglyph.glsl", "data/glsl/fragment.2D.glsl",
                                          "data/glsl/fragment.25D.glsl"));
+
+TEST(ShaderSource, IncludesAreExpandedBesideTheIncludingFile)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("tavlo-include-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "main.glsl") << "#version 330\n  #include \"lib.glsl\"  \nvoid main() {}\n#include \"missing.glsl\"\n";
+    std::ofstream(dir / "lib.glsl") << "float one() { return 1.0; }\n#include \"deeper.glsl\"\n";
+    std::ofstream(dir / "deeper.glsl") << "float two() { return 2.0; }\n";
+    std::ofstream(dir / "loop.glsl") << "#include \"loop.glsl\"\nx\n";
+    EXPECT_EQ(readShaderFile((dir / "main.glsl").string()),
+              "#version 330\nfloat one() { return 1.0; }\nfloat two() { return 2.0; }\nvoid main() {}\n");
+    // A file that includes itself stops after a few levels.
+    EXPECT_EQ(readShaderFile((dir / "loop.glsl").string()), "x\nx\nx\nx\nx\n");
+    EXPECT_EQ(readShaderFile((dir / "none.glsl").string()), "");
+    std::filesystem::remove_all(dir);
+}

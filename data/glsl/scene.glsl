@@ -1,0 +1,518 @@
+// The board scene, ray traced per pixel: a wooden board with its grid, the
+// stones as lenses with rounded edges, two wooden bowls holding the captured
+// stones, all on a wooden table under one soft key light and a sky fill.
+// Everything is intersected analytically. Only the stones whose points lie
+// near the ray's passage through the stone layer are tested, and shadows and
+// occlusion look only at the stones near the shadow ray.
+// Cost on a software rasteriser: pixels run in groups, every line of straight
+// code runs for the whole group whichever way an `if` goes, and a loop body
+// runs at least once, until every pixel of the group is done. So work that
+// varies per pixel sits in loops sized to what each pixel needs, candidates
+// are sorted by cheap bounding tests inside the loops with one exact test
+// after them, and each material's code appears once.
+//
+// Included by the 3D and anaglyph modes after their inputs (vRay/vEye or the
+// two eyes' rays) are declared; each of them supplies main().
+out vec4 fragColor;
+
+uniform int NDIM;             // board size in use
+uniform float iTime;          // seconds into the start animation
+uniform float iAnimT;         // its length
+uniform vec2 iResolution;
+uniform float ww;             // point spacing
+uniform float iww;            // 1 / spacing
+uniform float h;              // stone height
+uniform float stoneRadius;    // radius of a face sphere
+uniform float stoneRadius2;
+uniform float d;              // face sphere centre to the stone's mid-plane
+uniform float b;              // band height: the rounded edge
+uniform float r1;             // horizontal radius of the edge ellipsoid (the stone's radius)
+uniform float r2;             // its vertical radius
+uniform float dw;             // half width of a grid line
+uniform float gamma;
+uniform float contrast;
+uniform float bowlRadius;     // radius of a bowl's spherical floor
+uniform float bowlRadius2;    // outer radius of a bowl
+uniform vec3 cc[2];           // bowl centres, Black's captured stones first
+uniform vec3 ddc[64];         // resting places of the newest 32 stones of each bowl
+uniform int iBlackCapturedCount;
+uniform int iWhiteCapturedCount;
+
+layout(std140) uniform iStoneBlock {
+    vec4 stones[361]; // x, y in spacings from the centre; kind; angle
+};
+
+// ---- scene constants
+const float floorY = -0.35;   // table top; the board is a solid block down to it
+const float rimY = 0.1;       // bowl rim plane, through the floor sphere's centre
+const vec3 lightDir = vec3(-0.5219, 0.6785, 0.5167);
+const vec3 keyColour = vec3(1.85, 1.72, 1.50);
+const float penumbra = 0.07;  // angular size of the key light
+
+const int matNone = 0, matBoard = 1, matBoardSide = 2, matStone = 3, matBowl = 4,
+          matBowlInside = 5, matBowlStone = 6, matTable = 7;
+
+struct Hit {
+    float t;
+    int mat;
+    vec3 n;
+    vec3 centre;  // stone centre (mid-plane)
+    float kind;   // stone kind
+    float angle;  // stone rotation
+    int index;    // stone block index of a board stone, -1 otherwise
+    float edge;   // stone silhouette coverage, 1 inside
+};
+
+// ---- hashing and value noise
+float hash(vec2 q)
+{
+    uvec2 u = uvec2(ivec2(q));
+    uint k = u.x * 0x9e3779b1u ^ (u.y * 0x85ebca77u + 0x632be5abu);
+    k ^= k >> 15u;
+    k *= 0x2c1b3c6du;
+    k ^= k >> 12u;
+    return float(k >> 8u) * (1.0 / 16777216.0);
+}
+
+float vnoise(vec2 q)
+{
+    vec2 i = floor(q);
+    vec2 f = q - i;
+    f = f * f * (3.0 - 2.0 * f);
+    float a = hash(i);
+    float e = hash(i + vec2(1.0, 0.0));
+    float c = hash(i + vec2(0.0, 1.0));
+    float g = hash(i + vec2(1.0, 1.0));
+    return mix(mix(a, e, f.x), mix(c, g, f.x), f.y);
+}
+
+// ---- primitives
+
+// Entry and exit distances of a ray through a sphere; x > y when missed.
+vec2 iSphere(vec3 o, vec3 rd, float r2s)
+{
+    float bq = dot(o, rd);
+    float disc = bq * bq - (dot(o, o) - r2s);
+    float sq = sqrt(max(disc, 0.0));
+    return disc < 0.0 ? vec2(1e9, -1e9) : vec2(-bq - sq, -bq + sq);
+}
+
+// One stone lying flat, mid-plane centre at the origin of o: the lens of two
+// face spheres, its edge rounded by an ellipsoid of radii (r1, r2, r1) within
+// the band |y| < b/2. Returns the distance (< 0: miss) and the normal.
+float iStone(vec3 o, vec3 rd, out vec3 nor)
+{
+    vec3 up = vec3(0.0, d, 0.0);
+    vec2 top = iSphere(o + up, rd, stoneRadius2);   // sphere below: the top face
+    vec2 bottom = iSphere(o - up, rd, stoneRadius2); // sphere above: the bottom face
+    float t0 = max(top.x, bottom.x);
+    float t1 = min(top.y, bottom.y);
+    vec3 p = o + t0 * rd;
+    nor = normalize(p + (top.x > bottom.x ? up : -up));
+    float halfBand = 0.5 * b;
+    // The edge ellipsoid, as a sphere in space scaled vertically.
+    vec3 sc = vec3(1.0, r1 / r2, 1.0);
+    vec3 oe = o * sc;
+    vec3 de = rd * sc;
+    float A = dot(de, de);
+    float B = dot(oe, de);
+    float disc = B * B - A * (dot(oe, oe) - r1 * r1);
+    float sq = sqrt(max(disc, 0.0));
+    float e0 = (-B - sq) / A;
+    float e1 = (-B + sq) / A;
+    bool lens = t0 <= t1 && t1 > 0.0;
+    bool onCap = abs(p.y) > halfBand;
+    bool insideEdge = disc >= 0.0 && e0 <= t0 && t0 <= e1;
+    float ye = o.y + e0 * rd.y;
+    bool onEdge = disc >= 0.0 && e0 > t0 && e0 < t1 && abs(ye) <= halfBand;
+    if (lens && !onCap && !insideEdge && onEdge) {
+        vec3 pe = o + e0 * rd;
+        nor = normalize(pe * vec3(1.0, (r1 * r1) / (r2 * r2), 1.0));
+        return e0;
+    }
+    return lens && (onCap || insideEdge) ? t0 : -1.0;
+}
+
+// How much of the pixel lies inside a stone's outline, from the ray's closest
+// approach to the stone seen as an ellipsoid of its own width and height.
+float stoneCoverage(vec3 o, vec3 rd, float pix)
+{
+    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    vec3 oe = o * sc;
+    vec3 de = normalize(rd * sc);
+    vec3 closest = oe - dot(oe, de) * de;
+    return clamp(0.5 - (length(closest) - r1) / pix, 0.0, 1.0);
+}
+
+// Board block: x, z in [-1, 1], y from the table up to 0.
+float iBoard(vec3 ro, vec3 rd, out vec3 nor)
+{
+    vec3 lo = vec3(-1.0, floorY, -1.0);
+    vec3 hi = vec3(1.0, 0.0, 1.0);
+    vec3 inv = 1.0 / rd;
+    vec3 ta = (lo - ro) * inv;
+    vec3 tb = (hi - ro) * inv;
+    vec3 tn = min(ta, tb);
+    vec3 tf = max(ta, tb);
+    float t0 = max(max(tn.x, tn.y), tn.z);
+    float t1 = min(min(tf.x, tf.y), tf.z);
+    nor = -sign(rd) * step(tn.yzx, tn.xyz) * step(tn.zxy, tn.xyz);
+    return t0 <= t1 && t0 > 0.0 ? t0 : -1.0;
+}
+
+// Position of a board point in point units (points at integers).
+vec2 toPoints(vec3 p) { return p.xz * iww + 0.5 * float(NDIM - 1); }
+
+// ---- lighting helpers
+vec3 sky(vec3 dir)
+{
+    vec3 room = mix(vec3(0.045, 0.035, 0.028), vec3(0.34, 0.36, 0.42), smoothstep(-0.15, 0.8, dir.y));
+    float box = smoothstep(0.90, 0.975, dot(dir, lightDir));
+    return room + box * vec3(3.2, 3.0, 2.7);
+}
+
+vec3 ambient(vec3 n) { return mix(vec3(0.09, 0.07, 0.05), vec3(0.21, 0.23, 0.28), 0.5 + 0.5 * n.y); }
+
+// Pixel footprint on a surface at distance t.
+float footprint(float t, vec3 rd, vec3 n)
+{
+    return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
+}
+
+// ---- materials
+// Wood in its own frame, the log's axis along z: growth rings around the axis,
+// warped by slow noise, with fine fibres along the grain.
+vec3 wood(vec3 q, vec3 early, vec3 late, float rings, float pix)
+{
+    float r = length(q.xy);
+    float slow = vnoise(vec2(q.z * 2.1, r * 7.0));
+    float quick = vnoise(vec2(q.z * 9.0, r * 37.0));
+    float g = r * rings + 0.7 * slow + 0.22 * quick;
+    float ring = fract(g);
+    // Rings differ in darkness from year to year.
+    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring)) * mix(0.3, 1.15, quick);
+    float fade = clamp(1.6 - pix * rings * 2.2, 0.0, 1.0);
+    float fibreFreq = 170.0;
+    float fibre = vnoise(vec2(r * fibreFreq, q.z * 5.0)) * clamp(1.3 - pix * fibreFreq * 0.8, 0.0, 1.0);
+    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre + 0.12 * slow);
+    return c * (0.93 + 0.14 * fibre);
+}
+
+// Coverage of the grid lines and star points at board position uv (point units).
+float gridInk(vec2 uv, float pix)
+{
+    float n1 = float(NDIM - 1);
+    vec2 nearest = clamp(floor(uv + 0.5), 0.0, n1);
+    vec2 dist = abs(uv - nearest) * ww;
+    float edgeLine = 1.6;
+    vec2 halfWidth = 1.5 * dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
+    vec2 hw = max(halfWidth, vec2(0.6 * pix));
+    vec2 line = clamp((hw - dist) / pix + 0.5, 0.0, 1.0) * (halfWidth / hw);
+    float margin = 0.75 * edgeLine * dw * iww;
+    vec2 inside = step(-margin, uv) * step(uv, vec2(n1 + margin));
+    float ink = max(line.x * inside.y, line.y * inside.x);
+    // Star points: 3 (2 on small boards) from the edges, and the centre; on
+    // large boards also the middle of each side.
+    float e = NDIM >= 13 ? 3.0 : 2.0;
+    float mid = 0.5 * n1;
+    vec2 star = vec2(uv.x < 0.5 * (e + mid) ? e : (uv.x > 0.5 * (mid + n1 - e) ? n1 - e : mid),
+                     uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
+    bvec2 atMid = equal(star, vec2(mid));
+    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
+    float starRadius = 0.11 * ww;
+    float dot0 = clamp((starRadius - length(uv - star) * ww) / pix + 0.5, 0.0, 1.0);
+    return max(ink, valid ? dot0 : 0.0);
+}
+
+// A territory marker painted on an empty point: a small square.
+float markerCoverage(vec2 local, float pix)
+{
+    float halfSize = 0.2 * ww;
+    float sd = max(abs(local.x), abs(local.y)) - halfSize;
+    return clamp(0.5 - sd / pix, 0.0, 1.0);
+}
+
+mat2 rotation(float a)
+{
+    float c = cos(a), s = sin(a);
+    return mat2(c, s, -s, c);
+}
+
+// ---- the scene
+
+// The smallest block of board points whose stones can reach the ray segment
+// from a to b: (first column, first row, columns, rows). A segment that
+// grazes the board is cut to 8 x 8 points from its near end a.
+ivec4 pointsNear(vec3 a, vec3 e, float reach, bool any)
+{
+    vec2 pa = toPoints(a);
+    vec2 pb = toPoints(e);
+    vec2 lo = max(ceil(min(pa, pb) - reach), 0.0);
+    vec2 hi = min(floor(max(pa, pb) + reach), float(NDIM - 1));
+    const float most = 8.0;
+    lo = mix(lo, max(lo, hi - most + 1.0), step(pb, pa));
+    ivec2 n = ivec2(clamp(hi - lo + 1.0, 0.0, most));
+    return any ? ivec4(ivec2(lo), n) : ivec4(0);
+}
+
+// Distance to a stone's bounding ellipsoid (radii r1, h/2, r1), which holds
+// the stone closely; -1 when the ray misses it.
+float iStoneBound(vec3 o, vec3 rd)
+{
+    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    vec3 oe = o * sc;
+    vec3 de = rd * sc;
+    float A = dot(de, de);
+    float B = dot(oe, de);
+    float disc = B * B - A * (dot(oe, oe) - r1 * r1);
+    float t = (-B - sqrt(max(disc, 0.0))) / A;
+    return disc > 0.0 ? t : -1.0;
+}
+
+Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
+{
+    Hit hit;
+    hit.t = 1e9;
+    hit.mat = matNone;
+    hit.n = vec3(0.0, 1.0, 0.0);
+    hit.centre = vec3(0.0);
+    hit.kind = 0.0;
+    hit.angle = 0.0;
+    hit.index = -1;
+    hit.edge = 1.0;
+
+    // Table.
+    float tt = (floorY - ro.y) / rd.y;
+    if (tt > 0.0) {
+        hit.t = tt;
+        hit.mat = matTable;
+    }
+
+    // Board.
+    vec3 bn;
+    float tb = iBoard(ro, rd, bn);
+    if (tb > 0.0 && tb < hit.t) {
+        hit.t = tb;
+        hit.n = bn;
+        hit.mat = bn.y > 0.5 ? matBoard : matBoardSide;
+    }
+
+    // Bowls: outer wall, flat rim, or the hollow seen through the opening.
+    // A loop body runs at least once for every pixel, so the loop walks only
+    // the bowls whose bounding sphere the ray meets: one pass for most pixels.
+    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
+    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
+    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < hit.t;
+    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < hit.t;
+    int hollowBowl = -1;
+    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
+        int k = meets0 && pass == 0 ? 0 : 1;
+        vec3 bc = cc[k];
+        vec2 outer = k == 0 ? outer0 : outer1;
+        vec3 p = ro + outer.x * rd;
+        float tr = (rimY - ro.y) / rd.y;
+        vec3 q = ro + tr * rd;
+        float rq = length(q.xz - bc.xz);
+        bool wall = p.y <= rimY && outer.x > 0.0;
+        bool throughTop = !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
+        bool rim = throughTop && rq > bowlRadius;
+        bool hollow = throughTop && rq <= bowlRadius;
+        vec3 floorCentre = vec3(bc.x, rimY, bc.z);
+        vec2 inner = iSphere(ro - floorCentre, rd, bowlRadius * bowlRadius);
+        float t = wall ? outer.x : (rim ? tr : inner.y);
+        if ((wall || rim || hollow) && t < hit.t) {
+            hit.t = t;
+            hit.n = wall ? normalize(p - bc) : (rim ? vec3(0.0, 1.0, 0.0) : normalize(floorCentre - (ro + t * rd)));
+            hit.mat = hollow ? matBowlInside : matBowl;
+            hit.centre = bc;
+            hollowBowl = hollow ? k : -1;
+        }
+    }
+
+    // Stone candidates: the board points near the ray's passage through the
+    // stone layer, then the stones of the bowl whose hollow the ray enters.
+    // The loops test only bounding ellipsoids; the nearest gets the exact test.
+    float s0 = (lift - ro.y) / rd.y;
+    float s1 = (lift + h - ro.y) / rd.y;
+    float ta = max(min(s0, s1), 0.0);
+    float tz = min(max(s0, s1), hit.t);
+    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
+    float bestT = hit.t;
+    vec3 bestCentre = vec3(0.0);
+    float bestKind = 0.0;
+    float bestAngle = 0.0;
+    int bestIndex = -1;
+    float columns = float(max(block.z, 1));
+    for (int n = 0; n < block.z * block.w; ++n) {
+        float row = floor((float(n) + 0.5) / columns);
+        int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
+        vec4 s = stones[idx];
+        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
+        float t = iStoneBound(ro - c, rd);
+        if (s.z > 4.5 && t > 0.0 && t < bestT) {
+            bestT = t;
+            bestCentre = c;
+            bestKind = s.z;
+            bestAngle = s.w;
+            bestIndex = idx;
+        }
+    }
+    int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
+    for (int n = 0; n < bowlCount; ++n) {
+        int m = n + hollowBowl * 32;
+        vec3 c = ddc[m];
+        float t = iStoneBound(ro - c, rd);
+        if (t > 0.0 && t < bestT) {
+            bestT = t;
+            bestCentre = c;
+            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
+            bestAngle = float(m) * 2.4;
+            bestIndex = -1;
+        }
+    }
+    vec3 nor;
+    float t = iStone(ro - bestCentre, rd, nor);
+    // A ray that only grazes the thin gap between bound and stone takes the
+    // bound, so that no hole opens where a farther stone was never tested.
+    vec3 onBound = (ro + bestT * rd - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0);
+    nor = t > 0.0 ? nor : normalize(onBound);
+    t = t > 0.0 ? t : bestT;
+    if (bestKind > 0.0 && t > 0.0 && t < hit.t) {
+        hit.t = t;
+        hit.n = nor;
+        hit.mat = bestIndex >= 0 ? matStone : matBowlStone;
+        hit.centre = bestCentre;
+        hit.kind = bestKind;
+        hit.angle = bestAngle;
+        hit.index = bestIndex;
+        hit.edge = stoneCoverage(ro - bestCentre, rd, pix0 * t);
+    }
+    return hit;
+}
+
+// Soft shadow and contact occlusion from the board stones near the shadow
+// ray of p; each stone is an ellipsoid occluder of its own size.
+vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
+{
+    float vis = 1.0;
+    float ao = 1.0;
+    float ts = max(lift + h - p.y, 0.0) / lightDir.y;
+    ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.25, any);
+    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    vec3 ls = normalize(lightDir * sc);
+    float columns = float(max(block.z, 1));
+    float low = onBoard ? 1.0 : 0.35 * clamp(1.0 - (p.y - lift) / h, 0.0, 1.0);
+    for (int n = 0; n < block.z * block.w; ++n) {
+        float row = floor((float(n) + 0.5) / columns);
+        int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
+        vec4 s = stones[idx];
+        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
+        vec3 o = (c - p) * sc;
+        float along = dot(o, ls);
+        float miss = length(o - along * ls) - r1;
+        float soft = penumbra * max(along, 0.0) + 0.15 * r1;
+        float occluder = s.z > 4.5 && idx != self ? 1.0 : 0.0;
+        vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
+        // Contact darkening around the stone's foot.
+        float near = 1.0 - smoothstep(0.85 * r1, 1.35 * r1, length(p.xz - c.xz));
+        ao *= 1.0 - 0.7 * near * low * occluder;
+    }
+    return vec2(vis, ao);
+}
+
+vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
+{
+    bool none = hit.mat == matNone;
+    vec3 p = ro + hit.t * rd;
+    vec3 n = hit.n;
+    float pix = footprint(hit.t, rd, n);
+    bool isStone = hit.mat == matStone || hit.mat == matBowlStone;
+
+    // Shadows on the board's top and its stones.
+    vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
+    float shadow = sh.x;
+    float ao = sh.y;
+
+    // Wood: one evaluation, its frame and colours chosen by the surface.
+    bool bowl = hit.mat == matBowl || hit.mat == matBowlInside;
+    bool table = hit.mat == matTable;
+    vec3 q = bowl ? (p - hit.centre).xzy + vec3(0.0, 0.9, 0.0) : (table ? p.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : p + vec3(3.1, 1.3, 0.0));
+    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.085, 0.045, 0.024) : vec3(0.62, 0.34, 0.105));
+    vec3 late = bowl ? vec3(0.075, 0.022, 0.009) : (table ? vec3(0.055, 0.028, 0.014) : vec3(0.40, 0.18, 0.045));
+    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 52.0), pix);
+
+    // What lies at the point: a territory square on the nearest empty board
+    // point, or the owner's square on a dead stone; one rotation serves both.
+    vec2 uv = toPoints(p);
+    ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
+    vec4 mark = stones[pt.y * NDIM + pt.x];
+    bool dead = isStone && abs(fract(hit.kind) - 0.5) < 0.1;
+    bool white = hit.kind > 5.75;
+    vec2 origin = isStone ? hit.centre.xz : mark.xy * ww;
+    vec2 local = rotation(isStone ? hit.angle : mark.w) * (p.xz - origin);
+    float square = markerCoverage(local, pix);
+    bool marked = hit.mat == matBoard && mark.z > 1.5 && mark.z < 3.5;
+    vec3 squareColour = (marked ? mark.z < 2.5 : white) ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
+
+    // Stones: black slate, white shell with its faint growth stripes.
+    float stripeFreq = 38.0 / r1;
+    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - pix * stripeFreq * 0.25, 0.0, 1.0);
+    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.035 * stripes) : vec3(0.012, 0.013, 0.015);
+    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+
+    float ink = hit.mat == matBoard ? gridInk(uv, pix) : 0.0;
+    albedo = isStone ? stone : mix(albedo, vec3(0.025, 0.018, 0.012), ink);
+    albedo = mix(albedo, squareColour, (marked || (dead && n.y > 0.6)) ? square : 0.0);
+
+    // Rounded edge of the board's top.
+    float edge = 1.0 - max(abs(p.x), abs(p.z));
+    n = hit.mat == matBoard ? normalize(n + vec3(p.x, 0.0, p.z) * (1.0 - smoothstep(0.0, 0.012, edge)) * 3.0) : n;
+
+    // The board's and the bowls' soft shadows and contact darkening on the table.
+    vec3 qs = p + lightDir * ((0.5 * floorY - p.y) / lightDir.y);
+    vec2 e2 = abs(qs.xz) - vec2(1.0);
+    vec2 e3 = abs(p.xz) - vec2(1.0);
+    float boardShadow = smoothstep(-0.06, 0.12, length(max(e2, 0.0)) + min(max(e2.x, e2.y), 0.0));
+    float boardAo = 0.45 + 0.55 * smoothstep(0.0, 0.25, length(max(e3, 0.0)) + min(max(e3.x, e3.y), 0.0));
+    vec2 toBowl = vec2(length(qs.xz - cc[0].xz), length(qs.xz - cc[1].xz)) - bowlRadius2;
+    vec2 nearBowl = vec2(length(p.xz - cc[0].xz), length(p.xz - cc[1].xz)) - 0.85 * bowlRadius2;
+    vec2 bowlShadow = smoothstep(-0.05, 0.12, toBowl);
+    vec2 bowlAo = 0.5 + 0.5 * smoothstep(-0.05, 0.2, nearBowl);
+    shadow = table ? boardShadow * bowlShadow.x * bowlShadow.y : shadow;
+    // The hollow of a bowl and the stones in it lie in the bowl's shade.
+    float depth = smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0);
+    ao = table ? boardAo * bowlAo.x * bowlAo.y : ao;
+    ao = hit.mat == matBowlInside || hit.mat == matBowlStone ? mix(0.3, 0.9, depth) : ao;
+    ao = hit.mat == matBoardSide ? 0.85 : ao;
+
+    float specular = isStone ? (white ? 0.30 : 0.10) : (bowl ? 0.20 : (table ? 0.04 : 0.07));
+    float shine = isStone ? (white ? 110.0 : 45.0) : (bowl ? 60.0 : (table ? 12.0 : 24.0));
+    float mirror = isStone ? (white ? 0.05 : 0.035) : 0.04;
+
+    // ---- lighting: the key light with its shadow, the sky's fill, and the
+    // room reflected in glossy surfaces.
+    float ndl = max(dot(n, lightDir), 0.0);
+    vec3 hv = normalize(lightDir - rd);
+    float c5 = 1.0 - max(dot(n, -rd), 0.0);
+    float fres = c5 * c5 * c5 * c5 * c5;
+    // The key light is a broad spot on the board; the room beyond falls dark.
+    float spot = 1.0 - 0.8 * smoothstep(1.2, 2.8, length(p.xz - vec2(-0.2, 0.15)));
+    vec3 col = albedo * (keyColour * (ndl * shadow * spot) + ambient(n) * ao * mix(1.0, spot, 0.6));
+    col += keyColour * shadow * specular * pow(max(dot(n, hv), 0.0), shine) * (shine + 8.0) / 25.0 * ndl;
+    vec3 env = sky(none ? rd : reflect(rd, n));
+    col += env * (mirror + (1.0 - mirror) * fres) * 0.6 * ao * (isStone ? 1.0 : 0.35);
+    // Soften the stone's outline against the shaded wood around it.
+    col = isStone ? mix(vec3(0.045, 0.03, 0.016) * (0.4 + 0.6 * shadow), col, hit.edge) : col;
+    return none ? env : col;
+}
+
+// Exposure, contrast around mid grey, gamma once and last.
+vec3 finish(vec3 col, float fade)
+{
+    col = col * (1.0 + col * 0.08) / (1.0 + col) * 1.1;
+    col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
+    vec2 q = gl_FragCoord.xy / iResolution - 0.5;
+    col *= (1.0 - 0.35 * dot(q, q)) * fade;
+    return pow(col, vec3(1.0 / (2.2 * gamma)));
+}
+
