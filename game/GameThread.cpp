@@ -477,6 +477,11 @@ bool GameThread::setFixedHandicap(int count)
     if (referee == nullptr)
         return false;
 
+    bool hadStones;
+    {
+        std::lock_guard game(gameLock);
+        hadStones = !standing.empty();
+    }
     bool result = true;
     std::vector<Position> stones;
     if (count >= 2) {
@@ -490,15 +495,18 @@ bool GameThread::setFixedHandicap(int count)
             for (const auto& stone : stones)
                 result = player->play(Move{MoveType::Play, stone, Colour::Black}) && result;
         }
-    } else if (!standing.empty()) {
+    } else if (hadStones) {
         // Withdrawing an earlier handicap: its stones must not stay behind.
         for (const auto& player : players)
             player->boardsize(size);
     }
 
-    standing.clear();
-    for (const auto& stone : stones)
-        standing.push_back(Move{MoveType::Play, stone, Colour::Black});
+    {
+        std::lock_guard game(gameLock);
+        standing.clear();
+        for (const auto& stone : stones)
+            standing.push_back(Move{MoveType::Play, stone, Colour::Black});
+    }
 
     const Board& refereeBoard = referee->showboard();
     std::lock_guard lock(model->modelLock);
