@@ -75,14 +75,15 @@ struct Pixel {
 // The program with a scratch folder for its log and its sound capture.
 class Program {
 public:
-    explicit Program(std::vector<std::string> args = {}, const std::string& workingDir = TAVLO_SOURCE_DIR)
+    explicit Program(std::vector<std::string> args = {}, const std::string& workingDir = TAVLO_SOURCE_DIR,
+                     const std::string& alsaConfig = testFile("sound/capture-device.conf"))
     {
         folder = fs::temp_directory_path() / ("tavlo-program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::create_directories(folder);
         const auto fifo = (folder / "capture.fifo").string();
         reader = std::make_unique<PacedFifoReader>(fifo, (folder / "capture.raw").string(), 44100.0 * 2 * 4, 120s);
         auto env = boost::this_process::environment();
-        env["ALSA_CONFIG_PATH"] = testFile("sound/capture-device.conf");
+        env["ALSA_CONFIG_PATH"] = alsaConfig;
         env["TAVLO_SOUND_CAPTURE"] = fifo;
         env["SDL_VIDEODRIVER"] = "x11";
         child = bp::child(program, bp::args(args), env, bp::start_dir(workingDir),
@@ -339,4 +340,12 @@ TEST(Program, ButtonsRunTheirCommands)
     ASSERT_TRUE(tavlo.waitForLog("Replaying history|newRole = \\[black = true, whsite = true\\]"));
     tavlo.click(quitX, toolbarY);
     EXPECT_EQ(tavlo.waitForExit(), 0);
+}
+
+TEST(Program, NoSoundOutputEndsWithAMessageAndAFailure)
+{
+    Program tavlo({}, TAVLO_SOURCE_DIR, testFile("sound/unopenable-device.conf"));
+    EXPECT_NE(tavlo.waitForExit(), 0);
+    EXPECT_NE(tavlo.log().find("Unable to open stream for output"), std::string::npos) << tavlo.log();
+    EXPECT_NE(tavlo.log().find("cannot go on"), std::string::npos) << tavlo.log();
 }
