@@ -1,0 +1,89 @@
+// What every mode draws the same way: the uniforms of the scene contract, the
+// board grid, markers, the point a ray meets and the final display transform.
+// Included by every fragment shader of the scene after its inputs.
+
+uniform int NDIM;             // board size in use
+uniform float iTime;          // seconds into the start animation
+uniform float iAnimT;         // its length
+uniform vec2 iResolution;
+uniform float ww;             // point spacing
+uniform float iww;            // 1 / spacing
+uniform float h;              // stone height
+uniform float stoneRadius;    // radius of a face sphere
+uniform float stoneRadius2;
+uniform float d;              // face sphere centre to the stone's mid-plane
+uniform float b;              // band height: the rounded edge
+uniform float r1;             // horizontal radius of the edge ellipsoid (the stone's radius)
+uniform float r2;             // its vertical radius
+uniform float dw;             // half width of a grid line
+uniform float gamma;
+uniform float contrast;
+uniform float bowlRadius;     // radius of a bowl's spherical floor
+uniform float bowlRadius2;    // outer radius of a bowl
+uniform vec3 cc[2];           // bowl centres, Black's captured stones first
+uniform vec3 ddc[64];         // resting places of the newest 32 stones of each bowl
+uniform int iBlackCapturedCount;
+uniform int iWhiteCapturedCount;
+
+layout(std140) uniform iStoneBlock {
+    vec4 stones[361]; // x, y in spacings from the centre; kind; angle
+};
+
+// Position of a board point in point units (points at integers).
+vec2 toPoints(vec3 p) { return p.xz * iww + 0.5 * float(NDIM - 1); }
+
+// Pixel footprint on a surface at distance t.
+float footprint(float t, vec3 rd, vec3 n)
+{
+    return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
+}
+
+// Coverage of the grid lines and star points at board position uv (point units).
+float gridInk(vec2 uv, float pix)
+{
+    float n1 = float(NDIM - 1);
+    vec2 nearest = clamp(floor(uv + 0.5), 0.0, n1);
+    vec2 dist = abs(uv - nearest) * ww;
+    float edgeLine = 1.6;
+    vec2 halfWidth = 1.5 * dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
+    vec2 hw = max(halfWidth, vec2(0.6 * pix));
+    vec2 line = clamp((hw - dist) / pix + 0.5, 0.0, 1.0) * (halfWidth / hw);
+    float margin = 0.75 * edgeLine * dw * iww;
+    vec2 inside = step(-margin, uv) * step(uv, vec2(n1 + margin));
+    float ink = max(line.x * inside.y, line.y * inside.x);
+    // Star points: 3 (2 on small boards) from the edges, and the centre; on
+    // large boards also the middle of each side.
+    float e = NDIM >= 13 ? 3.0 : 2.0;
+    float mid = 0.5 * n1;
+    vec2 star = vec2(uv.x < 0.5 * (e + mid) ? e : (uv.x > 0.5 * (mid + n1 - e) ? n1 - e : mid),
+                     uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
+    bvec2 atMid = equal(star, vec2(mid));
+    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
+    float starRadius = 0.11 * ww;
+    float dot0 = clamp((starRadius - length(uv - star) * ww) / pix + 0.5, 0.0, 1.0);
+    return max(ink, valid ? dot0 : 0.0);
+}
+
+// A territory marker painted on an empty point: a small square.
+float markerCoverage(vec2 local, float pix)
+{
+    float halfSize = 0.2 * ww;
+    float sd = max(abs(local.x), abs(local.y)) - halfSize;
+    return clamp(0.5 - sd / pix, 0.0, 1.0);
+}
+
+mat2 rotation(float a)
+{
+    float c = cos(a), s = sin(a);
+    return mat2(c, s, -s, c);
+}
+
+// Exposure, contrast around mid grey, gamma once and last.
+vec3 finish(vec3 col, float fade)
+{
+    col = col * (1.0 + col * 0.08) / (1.0 + col) * 1.1;
+    col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
+    vec2 q = gl_FragCoord.xy / iResolution - 0.5;
+    col *= (1.0 - 0.35 * dot(q, q)) * fade;
+    return pow(col, vec3(1.0 / (2.2 * gamma)));
+}
