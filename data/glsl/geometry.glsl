@@ -1,0 +1,75 @@
+// The scene's fixed geometry and the intersections both ray-traced modes
+// share: table, rim and light, the board block, spheres, and the stones that
+// lie near a ray. Included after board.glsl.
+
+// ---- scene constants
+const float floorY = -0.35;   // table top; the board is a solid block down to it
+const float rimY = 0.1;       // bowl rim plane, through the floor sphere's centre
+const vec3 lightDir = vec3(-0.5219, 0.6785, 0.5167);
+const vec3 keyColour = vec3(1.85, 1.72, 1.50);
+const float penumbra = 0.07;  // angular size of the key light
+
+const int matNone = 0, matBoard = 1, matBoardSide = 2, matStone = 3, matBowl = 4,
+          matBowlInside = 5, matBowlStone = 6, matTable = 7;
+
+// Entry and exit distances of a ray through a sphere; x > y when missed.
+vec2 iSphere(vec3 o, vec3 rd, float r2s)
+{
+    float bq = dot(o, rd);
+    float disc = bq * bq - (dot(o, o) - r2s);
+    float sq = sqrt(max(disc, 0.0));
+    return disc < 0.0 ? vec2(1e9, -1e9) : vec2(-bq - sq, -bq + sq);
+}
+
+// Board block: x, z in [-1, 1], y from the table up to 0.
+float iBoard(vec3 ro, vec3 rd, out vec3 nor)
+{
+    vec3 lo = vec3(-1.0, floorY, -1.0);
+    vec3 hi = vec3(1.0, 0.0, 1.0);
+    vec3 inv = 1.0 / rd;
+    vec3 ta = (lo - ro) * inv;
+    vec3 tb = (hi - ro) * inv;
+    vec3 tn = min(ta, tb);
+    vec3 tf = max(ta, tb);
+    float t0 = max(max(tn.x, tn.y), tn.z);
+    float t1 = min(min(tf.x, tf.y), tf.z);
+    nor = -sign(rd) * step(tn.yzx, tn.xyz) * step(tn.zxy, tn.xyz);
+    return t0 <= t1 && t0 > 0.0 ? t0 : -1.0;
+}
+
+// The smallest block of board points whose stones can reach the ray segment
+// from a to b: (first column, first row, columns, rows). A segment that
+// grazes the board is cut to 8 x 8 points from its near end a.
+ivec4 pointsNear(vec3 a, vec3 e, float reach, bool any)
+{
+    vec2 pa = toPoints(a);
+    vec2 pb = toPoints(e);
+    vec2 lo = max(ceil(min(pa, pb) - reach), 0.0);
+    vec2 hi = min(floor(max(pa, pb) + reach), float(NDIM - 1));
+    const float most = 8.0;
+    lo = mix(lo, max(lo, hi - most + 1.0), step(pb, pa));
+    ivec2 n = ivec2(clamp(hi - lo + 1.0, 0.0, most));
+    return any ? ivec4(ivec2(lo), n) : ivec4(0);
+}
+
+// Distance to a stone's bounding ellipsoid (radii r1, h/2, r1), which holds
+// the stone closely; -1 when the ray misses it.
+float iStoneBound(vec3 o, vec3 rd)
+{
+    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    vec3 oe = o * sc;
+    vec3 de = rd * sc;
+    float A = dot(de, de);
+    float B = dot(oe, de);
+    float disc = B * B - A * (dot(oe, oe) - r1 * r1);
+    float t = (-B - sqrt(max(disc, 0.0))) / A;
+    return disc > 0.0 ? t : -1.0;
+}
+
+// ---- lighting helpers
+vec3 sky(vec3 dir)
+{
+    vec3 room = mix(vec3(0.045, 0.035, 0.028), vec3(0.34, 0.36, 0.42), smoothstep(-0.15, 0.8, dir.y));
+    float box = smoothstep(0.90, 0.975, dot(dir, lightDir));
+    return room + box * vec3(3.2, 3.0, 2.7);
+}
