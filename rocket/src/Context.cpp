@@ -27,19 +27,6 @@ ContextData& Data(const Context& context)
 
 namespace {
 
-Dictionary modifierParameters(int modifiers)
-{
-    Dictionary p;
-    p["ctrl_key"] = (modifiers & Input::KM_CTRL) ? 1 : 0;
-    p["shift_key"] = (modifiers & Input::KM_SHIFT) ? 1 : 0;
-    p["alt_key"] = (modifiers & Input::KM_ALT) ? 1 : 0;
-    p["meta_key"] = (modifiers & Input::KM_META) ? 1 : 0;
-    p["caps_lock_key"] = (modifiers & Input::KM_CAPSLOCK) ? 1 : 0;
-    p["num_lock_key"] = (modifiers & Input::KM_NUMLOCK) ? 1 : 0;
-    p["scroll_lock_key"] = (modifiers & Input::KM_SCROLLLOCK) ? 1 : 0;
-    return p;
-}
-
 void updateTree(Element* e)
 {
     // Hooks may rewrite the tree: hold the element and re-read the child list each step.

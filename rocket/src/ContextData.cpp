@@ -9,6 +9,19 @@
 
 namespace Rocket::Core {
 
+Dictionary modifierParameters(int modifiers)
+{
+    Dictionary p;
+    p["ctrl_key"] = (modifiers & Input::KM_CTRL) ? 1 : 0;
+    p["shift_key"] = (modifiers & Input::KM_SHIFT) ? 1 : 0;
+    p["alt_key"] = (modifiers & Input::KM_ALT) ? 1 : 0;
+    p["meta_key"] = (modifiers & Input::KM_META) ? 1 : 0;
+    p["caps_lock_key"] = (modifiers & Input::KM_CAPSLOCK) ? 1 : 0;
+    p["num_lock_key"] = (modifiers & Input::KM_NUMLOCK) ? 1 : 0;
+    p["scroll_lock_key"] = (modifiers & Input::KM_SCROLLLOCK) ? 1 : 0;
+    return p;
+}
+
 namespace {
 
 bool contains(Element* ancestor, Element* element)
@@ -20,14 +33,7 @@ bool contains(Element* ancestor, Element* element)
 
 Dictionary pointerParameters(int modifiers, Vector2i mouse)
 {
-    Dictionary p;
-    p["ctrl_key"] = (modifiers & Input::KM_CTRL) ? 1 : 0;
-    p["shift_key"] = (modifiers & Input::KM_SHIFT) ? 1 : 0;
-    p["alt_key"] = (modifiers & Input::KM_ALT) ? 1 : 0;
-    p["meta_key"] = (modifiers & Input::KM_META) ? 1 : 0;
-    p["caps_lock_key"] = (modifiers & Input::KM_CAPSLOCK) ? 1 : 0;
-    p["num_lock_key"] = (modifiers & Input::KM_NUMLOCK) ? 1 : 0;
-    p["scroll_lock_key"] = (modifiers & Input::KM_SCROLLLOCK) ? 1 : 0;
+    Dictionary p = modifierParameters(modifiers);
     p["mouse_x"] = mouse.x;
     p["mouse_y"] = mouse.y;
     return p;

@@ -34,4 +34,7 @@ struct ContextData {
 
 ContextData& Data(const Context& context);
 
+// The key-modifier parameters every input event carries.
+Dictionary modifierParameters(int modifiers);
+
 }  // namespace Rocket::Core
