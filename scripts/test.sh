@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the whole test suite: the normal
 # build under a virtual display, then the game and engine tests once more with
-# AddressSanitizer + UndefinedBehaviorSanitizer, and once more with
-# ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer (with the GUI library's tests),
+# and once more with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,6 +22,9 @@ sanitized() { # dir sanitizers labels targets...
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -L "$labels"
 }
 engine_tests=(game_tests gtp_tests fake_gtp_engine)
-sanitized build-asan address,undefined 'game|gtp' "${engine_tests[@]}"
+sanitized build-asan address,undefined 'game|gtp' "${engine_tests[@]}" rocket_tests
+# The GUI library reads documents and style sheets from outside: its own tests
+# (no display needed) under the same sanitizers.
+./build-asan/tests/rocket/rocket_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   sanitized build-tsan thread 'game|gtp|threads' "${engine_tests[@]}" sound_device_tests
