@@ -1,5 +1,7 @@
 #include "view/TavloView.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -47,13 +49,14 @@ void TavloView::construct()
     scene.init();
     initCamera();
     updateCamera();
-    for (int i = 0; i < 3; ++i)
-        savedTranslation[i] = cameraTranslation[i];
+    keepTranslation();
     dirtyBits |= DirtyMetrics;
     scene.ready = true;
 }
 
 TavloView::~TavloView() { scene.deleteProgram(); }
+
+void TavloView::keepTranslation() { std::copy(std::begin(cameraTranslation), std::end(cameraTranslation), savedTranslation); }
 
 void TavloView::startAnimation()
 {
@@ -278,8 +281,7 @@ void TavloView::beginRotate(float x, float y)
 void TavloView::endRotate()
 {
     trackball.button(0, pointerX, pointerY, viewportWidth, viewportHeight);
-    for (int i = 0; i < 3; ++i)
-        savedTranslation[i] = cameraTranslation[i];
+    keepTranslation();
     updateCamera();
     rotating = false;
 }
@@ -295,8 +297,7 @@ void TavloView::beginPan(float x, float y)
 
 void TavloView::endPan()
 {
-    for (int i = 0; i < 3; ++i)
-        savedTranslation[i] = cameraTranslation[i];
+    keepTranslation();
     panning = false;
 }
 
@@ -311,8 +312,7 @@ void TavloView::beginZoom(float x, float y)
 
 void TavloView::endZoom()
 {
-    for (int i = 0; i < 3; ++i)
-        savedTranslation[i] = cameraTranslation[i];
+    keepTranslation();
     zooming = false;
 }
 
@@ -326,8 +326,7 @@ void TavloView::wheelZoom(float dir)
     const double s = (static_cast<double>(t) - 3.0) * dir * static_cast<double>(0.2f) - static_cast<double>(0.01f);
     const glm::vec3 S = toVec(savedTranslation);
     store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, static_cast<float>(s), 1.0f)));
-    for (int i = 0; i < 3; ++i)
-        savedTranslation[i] = cameraTranslation[i];
+    keepTranslation();
     dirtyBits |= DirtyRedraw;
 }
 
@@ -338,8 +337,7 @@ void TavloView::initCamera()
     store(cameraTranslation, glm::vec3(0.0f, 0.5f, 0.0f));
     store(savedTranslation, glm::vec3(0.0f, 0.5f, 0.0f));
     updateCamera();
-    for (int i = 0; i < 3; ++i)
-        savedTranslation[i] = cameraTranslation[i];
+    keepTranslation();
 }
 
 void TavloView::resetCamera()

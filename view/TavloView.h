@@ -106,4 +106,6 @@ public:
 private:
     void construct();
     void startAnimation();
+    // The next drag starts from where the camera's target is now.
+    void keepTranslation();
 };

@@ -26,10 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
     void TearDown() override
     {
-        for (auto& buffer : overlayBuffers)
-            buffer.reset();
-        for (auto& layer : overlayLayers)
-            layer.empty = false;
+        resetOverlayState();
     }
 
     // The frame's red channel, bottom row first.

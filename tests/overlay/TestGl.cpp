@@ -1,5 +1,7 @@
 #include "TestGl.h"
 
+#include "view/overlay/TextOverlay.h"
+
 #include <cstdio>
 
 #include <GL/glew.h>
@@ -50,4 +52,12 @@ void TestGl::swap()
 {
     if (window)
         SDL_GL_SwapWindow(window);
+}
+
+void resetOverlayState()
+{
+    for (auto& buffer : overlayBuffers)
+        buffer.reset();
+    for (auto& layer : overlayLayers)
+        layer.empty = false;
 }

@@ -12,3 +12,7 @@ public:
     // Presents the back buffer, so that a screenshot can be checked by eye.
     static void swap();
 };
+
+// The overlay's layer table and buffers are process-wide: puts them back as a
+// fresh run has them, so one test's text does not reach the next.
+void resetOverlayState();

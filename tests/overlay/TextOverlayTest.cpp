@@ -21,11 +21,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
     void TearDown() override
     {
-        // The layer table and buffers are process-wide: leave them as a fresh run has them.
-        for (auto& buffer : overlayBuffers)
-            buffer.reset();
-        for (auto& layer : overlayLayers)
-            layer.empty = false;
+        resetOverlayState();
         glUseProgram(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glMatrixMode(GL_MODELVIEW);
