@@ -1,6 +1,6 @@
 #include "app/ElementGame.h"
 
-#include <cmath>
+#include <chrono>
 #include <thread>
 
 #include <GL/glew.h>

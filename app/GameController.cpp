@@ -57,9 +57,7 @@ void GameController::suggestFromModel(Move (TavloModel::*make)() const)
 
 void GameController::restartAnimation()
 {
-    view->animationOffset = 0.0f;
-    view->animationStart = Shell::Seconds();
-    view->animating = true;
+    view->startAnimation();
     view->setDirty(DirtyRedraw);
 }
 

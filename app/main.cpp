@@ -1,7 +1,6 @@
 // The program's entry: log level from the command line, the window and its
 // OpenGL context, the GUI library with our interfaces, the top document
 // (which builds the game), then the event loop.
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include <Rocket/Controls.h>
 #include <Rocket/Core.h>
 #include <Rocket/Debugger.h>
+#include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
 #include "app/DocumentManager.h"
@@ -20,8 +20,6 @@
 #include "app/shell/ShellSystemInterface.h"
 #include "app/shell/WindowInput.h"
 #include "game/Logger.h"
-
-#include <spdlog/spdlog.h>
 
 namespace {
 

@@ -52,6 +52,8 @@ public:
     void setDirty(int bits) { dirtyBits |= bits; }
     // Flips the overlay; switching on asks for the labels. Returns the new value.
     bool toggleOverlay();
+    // Starts the start animation from now (a size change, a new game, a reset).
+    void startAnimation();
 
     // Camera.
     void beginRotate(float x, float y);
@@ -105,7 +107,6 @@ public:
 
 private:
     void construct();
-    void startAnimation();
     // The next drag starts from where the camera's target is now.
     void keepTranslation();
 };
