@@ -13,30 +13,30 @@ namespace {
 
 constexpr auto loopPause = std::chrono::milliseconds(50);
 
-// One engines-folder entry: four whole lines and an integer flag.
-struct EngineEntry {
-    std::string dir, exe, args, name;
+// One engines-folder file: four whole lines and an integer flag.
+struct EntryFile {
+    EngineEntry entry;
     int flag = 0;
     int lines = 0;
 };
 
-EngineEntry readEntry(const std::filesystem::path& path)
+EntryFile readEntry(const std::filesystem::path& path)
 {
-    EngineEntry entry;
+    EntryFile file;
     std::ifstream in(path);
-    std::string* fields[] = {&entry.dir, &entry.exe, &entry.args, &entry.name};
+    std::string* fields[] = {&file.entry.dir, &file.entry.exe, &file.entry.args, &file.entry.name};
     for (auto* field : fields) {
         if (!std::getline(in, *field))
             break;
         if (!field->empty() && field->back() == '\r')
             field->pop_back();
-        ++entry.lines;
+        ++file.lines;
     }
-    if (in >> entry.flag)
-        ++entry.lines;
+    if (in >> file.flag)
+        ++file.lines;
     else
-        entry.flag = 0;
-    return entry;
+        file.flag = 0;
+    return file;
 }
 
 } // namespace
@@ -60,9 +60,10 @@ void GameThread::loadEngines(const std::string& folder)
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) {
         for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-            const auto entry = readEntry(item.path());
-            if (entry.lines < 5)
-                logger->warn("Engine description {} has {} of its five lines", item.path().string(), entry.lines);
+            const auto file = readEntry(item.path());
+            const auto& entry = file.entry;
+            if (file.lines < 5)
+                logger->warn("Engine description {} has {} of its five lines", item.path().string(), file.lines);
             std::unique_ptr<Engine> engine;
             try {
                 engine = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
@@ -74,9 +75,10 @@ void GameThread::loadEngines(const std::string& folder)
             }
             const unsigned index = static_cast<unsigned>(players.size());
             engines.push_back(engine.get());
+            engineEntries.push_back(entry);
             players.push_back(std::move(engine));
             std::lock_guard roster(rosterLock);
-            const bool referee = entry.flag != 0 && findReferee() == nullptr;
+            const bool referee = file.flag != 0 && findReferee() == nullptr;
             players[index]->roleFlags = RoleEngine | (referee ? RoleReferee : 0);
             if (referee)
                 refereeIndex = index;

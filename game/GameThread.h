@@ -25,6 +25,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How one engine is started, as its engines-folder file describes it; kept so
+// that an engine that has stopped can be started again.
+struct EngineEntry {
+    std::string dir;  // searched after the PATH for exe
+    std::string exe;
+    std::string args; // split at white space
+    std::string name; // the display name
+};
+
 // Makes the engine player of one engines-folder entry (display name,
 // executable, argument line, directory); throws when it cannot start.
 using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& name, const std::string& exe,
@@ -86,6 +95,7 @@ public:
     std::vector<BoardObserver*> boardObservers;
 
     std::vector<Engine*> engines;                 // loading order, not owned
+    std::vector<EngineEntry> engineEntries;       // index parallel to engines
     std::vector<std::unique_ptr<Player>> players; // engines, then the human
     unsigned humanIndex = 0;
     unsigned refereeIndex = 0;

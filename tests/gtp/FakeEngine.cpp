@@ -1,28 +1,52 @@
 // A small GTP engine for tests: answers every command with a reply shaped by
-// its options, so the client's framing can be tried on replies a real engine
-// never gives.
-//   --crlf            end reply lines with CR LF
-//   --extra-empty     print one more empty line after every reply
-//   --leading-blank   put two spaces before the '='
-//   --fail            answer "? unknown command"
-//   --delay-ms N      wait N ms before each reply
-//   --silent          read commands, never answer
-//   --cut-off         answer the first command with "= partial" and exit
-//   --fragments       write each reply a byte at a time
-//   --exit-on WORD    exit without an answer on a command that starts with WORD
-//   --script FILE     lines "command<TAB>reply", reply with \n escapes; the
-//                     reply's text is written as is and must end the framing
+// its options, so the client's framing and the program's handling of broken
+// engines can be tried on replies and failures a real engine never gives.
+// Framing:
+//   --crlf              end reply lines with CR LF
+//   --extra-empty       print one more empty line after every reply
+//   --leading-blank     put two spaces before the '='
+//   --fragments         write each reply a byte at a time
+//   --script FILE       lines "command<TAB>reply", reply with \n escapes; the
+//                       reply's text is written as is and must end the framing
+// Slow and silent:
+//   --delay-ms N        wait N ms before each reply
+//   --slow-first-ms N   wait N ms before the first reply only
+//   --silent            read commands, never answer
+//   --hang-on WORD      on a command that starts with WORD, stop reading and
+//                       answering for good (quit included)
+//   --hang-after N      answer N commands, then hang as above
+//   --ignore-term       ignore SIGTERM, so only SIGKILL ends it
+// Dying:
+//   --exit-at-start     exit before reading anything
+//   --exit-on WORD      exit without an answer on a command that starts with WORD
+//   --crash-on WORD     kill itself with SIGKILL on such a command
+//   --cut-off           answer the first command with "= partial" and exit
+// Nonsense:
+//   --fail              answer "? unknown command"
+//   --junk              answer every command with a line that is not GTP
+//   --junk-on WORD      likewise, only commands that start with WORD
+//   --moves V1,V2,...   answer "genmove" with these words in turn (vertices,
+//                       "pass", anything), then "= pass"
+//   --refuse-vertex V   answer "? illegal move" to every "play" of vertex V
+//                       (may be given more than once)
 // Commands it knows itself: "quit" (answers and exits), "whoami" (the path of
-// this executable), "cwd" (its working directory), "args" (its arguments).
+// this executable), "cwd" (its working directory), "args" (its arguments),
+// "pid" (its process id), "fds" (its open descriptors above 2, by number).
+// Any other command is echoed: "= <command>".
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -49,19 +73,58 @@ std::string selfPath()
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "?";
 }
 
+// Descriptors the engine holds besides its standard streams, in number order
+// (the one that lists them left out).
+std::string openDescriptors()
+{
+    std::set<int> fds;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const int fd = std::atoi(entry->d_name);
+            if (fd > 2 && fd != ::dirfd(dir))
+                fds.insert(fd);
+        }
+        ::closedir(dir);
+    }
+    std::string text;
+    for (int fd : fds)
+        text += (text.empty() ? "" : " ") + std::to_string(fd);
+    return text;
+}
+
+[[noreturn]] void hangForever()
+{
+    for (;;)
+        ::pause();
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return !prefix.empty() && text.rfind(prefix, 0) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool crlf = false, extraEmpty = false, leadingBlank = false, fail = false, silent = false, cutOff = false,
-         fragments = false;
-    int delayMs = 0;
-    std::string exitOn;
+         fragments = false, junk = false, exitAtStart = false;
+    int delayMs = 0, slowFirstMs = 0, hangAfter = -1;
+    std::string exitOn, crashOn, hangOn, junkOn;
+    std::vector<std::string> moves;
+    std::set<std::string> refused;
     std::map<std::string, std::string> script;
     std::string allArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         allArgs += (i > 1 ? "|" : "") + arg;
+        // The option's value, also recorded for "args".
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                return {};
+            allArgs += "|" + std::string(argv[i + 1]);
+            return argv[++i];
+        };
         if (arg == "--crlf") crlf = true;
         else if (arg == "--extra-empty") extraEmpty = true;
         else if (arg == "--leading-blank") leadingBlank = true;
@@ -69,11 +132,23 @@ int main(int argc, char** argv)
         else if (arg == "--silent") silent = true;
         else if (arg == "--cut-off") cutOff = true;
         else if (arg == "--fragments") fragments = true;
-        else if (arg == "--exit-on" && i + 1 < argc) exitOn = argv[++i], allArgs += "|" + exitOn;
-        else if (arg == "--delay-ms" && i + 1 < argc) delayMs = std::stoi(argv[++i]), allArgs += "|" + std::string(argv[i]);
-        else if (arg == "--script" && i + 1 < argc) {
-            std::ifstream file(argv[++i]);
-            allArgs += "|" + std::string(argv[i]);
+        else if (arg == "--junk") junk = true;
+        else if (arg == "--exit-at-start") exitAtStart = true;
+        else if (arg == "--ignore-term") std::signal(SIGTERM, SIG_IGN);
+        else if (arg == "--exit-on") exitOn = value();
+        else if (arg == "--crash-on") crashOn = value();
+        else if (arg == "--hang-on") hangOn = value();
+        else if (arg == "--junk-on") junkOn = value();
+        else if (arg == "--hang-after") hangAfter = std::stoi(value());
+        else if (arg == "--delay-ms") delayMs = std::stoi(value());
+        else if (arg == "--slow-first-ms") slowFirstMs = std::stoi(value());
+        else if (arg == "--refuse-vertex") refused.insert(value());
+        else if (arg == "--moves") {
+            std::istringstream list(value());
+            for (std::string move; std::getline(list, move, ',');)
+                moves.push_back(move);
+        } else if (arg == "--script") {
+            std::ifstream file(value());
             for (std::string line; std::getline(file, line);) {
                 const auto tab = line.find('\t');
                 if (tab != std::string::npos)
@@ -81,6 +156,8 @@ int main(int argc, char** argv)
             }
         }
     }
+    if (exitAtStart)
+        return 0;
 
     const std::string eol = crlf ? "\r\n" : "\n";
     auto send = [&](const std::string& text) {
@@ -96,13 +173,22 @@ int main(int argc, char** argv)
         }
     };
 
+    size_t nextMove = 0;
+    int answered = 0;
     for (std::string command; std::getline(std::cin, command);) {
         if (silent)
             continue;
-        if (!exitOn.empty() && command.rfind(exitOn, 0) == 0)
+        if (startsWith(command, hangOn) || answered == hangAfter)
+            hangForever();
+        if (startsWith(command, exitOn))
             return 0;
+        if (startsWith(command, crashOn))
+            ::raise(SIGKILL);
+        if (answered == 0 && slowFirstMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowFirstMs));
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ++answered;
         if (cutOff) {
             send("= partial");
             return 0;
@@ -111,15 +197,31 @@ int main(int argc, char** argv)
             send(it->second);
             continue;
         }
-        std::string payload;
-        if (command == "whoami") payload = selfPath();
+        if (junk || startsWith(command, junkOn)) {
+            send("~~ no protocol here ~~" + eol + eol);
+            continue;
+        }
+        std::istringstream words(command);
+        std::string verb, colour, vertex;
+        words >> verb >> colour >> vertex;
+        std::string payload = command;
+        bool failure = fail;
+        if (verb == "play" && refused.count(vertex)) {
+            payload = "illegal move";
+            failure = true;
+        } else if (command == "whoami") payload = selfPath();
         else if (command == "cwd") {
             char buffer[PATH_MAX];
             payload = getcwd(buffer, sizeof buffer) ? buffer : "?";
         } else if (command == "args") payload = allArgs;
-        else payload = command;
+        else if (command == "pid") payload = std::to_string(::getpid());
+        else if (command == "fds") payload = openDescriptors();
+        else if (verb == "genmove" && !moves.empty())
+            payload = nextMove < moves.size() ? moves[nextMove++] : "pass";
 
-        std::string reply = (leadingBlank ? "  " : "") + std::string(fail ? "? unknown command" : "= " + payload) + eol + eol;
+        std::string reply = (leadingBlank ? "  " : "") +
+                            (failure ? "? " + std::string(fail ? "unknown command" : payload) : "= " + payload) + eol +
+                            eol;
         if (extraEmpty)
             reply += eol;
         send(reply);
