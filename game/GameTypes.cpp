@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -55,10 +57,48 @@ std::string formatMove(const Move& move)
 
 namespace {
 
+// Row numbers saturate here instead of wrapping, so a huge number stays off
+// every board ("D4294967300" is not D4).
+constexpr long rowNumberLimit = 1000000;
+
 int columnOfLetter(char letter)
 {
-    const int code = static_cast<unsigned char>(letter);
-    return code < 73 ? code - 65 : code - 66;
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (upper < 'A' || upper > 'Z' || upper == 'I')
+        return noColumn;
+    return upper - 'A' - (upper > 'I' ? 1 : 0);
+}
+
+// An optional sign and decimal digits, after white space; the stream fails
+// when no digit follows.
+bool readRowNumber(std::istream& in, long& number)
+{
+    in >> std::ws;
+    bool negative = false;
+    if (in.peek() == '-' || in.peek() == '+')
+        negative = in.get() == '-';
+    bool digits = false;
+    number = 0;
+    while (std::isdigit(in.peek())) {
+        digits = true;
+        number = std::min(number * 10 + (in.get() - '0'), rowNumberLimit);
+    }
+    if (!digits) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    if (negative)
+        number = -number;
+    return true;
+}
+
+bool equalsWithoutCase(const std::string& word, const char* expected)
+{
+    size_t i = 0;
+    for (; i < word.size() && expected[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != expected[i])
+            return false;
+    return i == word.size() && expected[i] == '\0';
 }
 
 } // namespace
@@ -67,7 +107,7 @@ std::istream& operator>>(std::istream& in, Position& pos)
 {
     char letter = 0;
     long number = 0;
-    if (!(in >> letter) || !(in >> number))
+    if (!(in >> letter) || !readRowNumber(in, number))
         return in;
     if (number < 0) {
         in.setstate(std::ios::failbit);
@@ -86,11 +126,11 @@ std::istream& operator>>(std::istream& in, Move& move)
     }
     std::string word;
     in >> word;
-    if (word.compare(0, 4, "PASS") == 0 || word.compare(0, 4, "pass") == 0) {
+    if (equalsWithoutCase(word, "pass")) {
         move.type = MoveType::Pass;
         return in;
     }
-    if (word.compare(0, 6, "resign") == 0 || word.compare(0, 6, "RESIGN") == 0) {
+    if (equalsWithoutCase(word, "resign")) {
         move.type = MoveType::Resign;
         return in;
     }
@@ -99,7 +139,7 @@ std::istream& operator>>(std::istream& in, Move& move)
         return in;
     std::istringstream vertex(word.substr(1));
     long number = 0;
-    if (!(vertex >> number) || number < 0)
+    if (!readRowNumber(vertex, number) || number < 0)
         return in;
     const int col = columnOfLetter(word[0]);
     move.pos = Position{col, static_cast<std::int32_t>(number - 1), 0.0f, 0.0f};

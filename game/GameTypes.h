@@ -61,15 +61,20 @@ std::string formatVertex(const Position& pos);
 std::ostream& operator<<(std::ostream& out, const Move& move);
 std::string formatMove(const Move& move);
 
+// The column of a vertex whose letter names none ("I", or not a letter).
+constexpr std::int32_t noColumn = -1;
+
 // Reads one vertex (letter, then a decimal row, white space allowed before
 // each). pos is written only when both were read and the row is >= 0; the
 // stream fails otherwise, so a list is read by extracting until failure.
-// Lower-case letters give columns of 31 and more: off every board.
+// The letter is read without case; "I" and non-letters give noColumn. A row
+// number too large for any board stays off every board, it never wraps.
 std::istream& operator>>(std::istream& in, Position& pos);
 
 // Reads the first line of a genmove reply. The caller sets move.colour first;
-// this sets the type (None for a failure reply or no usable word) and, for a
-// vertex, pos. The position is not checked against any board.
+// this sets the type and, for a vertex, pos. "pass" and "resign" are whole
+// words in any case; a failure reply or a word that is none of these nor a
+// vertex gives None. The position is not checked against any board.
 std::istream& operator>>(std::istream& in, Move& move);
 
 // A formatter for log lines that print a Move: its truth value.

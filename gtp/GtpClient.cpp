@@ -1,11 +1,16 @@
 #include "gtp/GtpClient.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/process/args.hpp>
 #include <boost/process/env.hpp>
@@ -15,8 +20,89 @@
 #include "game/Logger.h"
 
 namespace bp = boost::process;
+using namespace std::chrono_literals;
+
+// One started engine process as the registry sees it. Every field is guarded
+// by the registry lock: the owning client and endAll() both reap, and a pid
+// must never be signalled once reaped, for it may then name another process.
+struct GtpClient::Process {
+    pid_t pid = -1;
+    int inputFd = -1; // the engine's standard input, our end; -1 once closed
+    std::string exe;
+    bool reaped = false;
+};
 
 namespace {
+
+// The live engine processes. Never destroyed: endAll() runs at the fast exit,
+// after which no destructor runs anyway.
+struct Registry {
+    std::mutex lock;
+    std::vector<std::shared_ptr<GtpClient::Process>> live;
+};
+
+Registry& registry()
+{
+    static auto* instance = new Registry;
+    return *instance;
+}
+
+constexpr auto reapPoll = 5ms;
+
+// Caller holds the registry lock.
+bool tryReap(GtpClient::Process& process)
+{
+    if (process.reaped)
+        return true;
+    int status = 0;
+    const pid_t done = ::waitpid(process.pid, &status, WNOHANG);
+    if (done == process.pid || (done < 0 && errno == ECHILD))
+        process.reaped = true;
+    return process.reaped;
+}
+
+// Caller holds the registry lock. SIGKILL cannot be refused, so the wait
+// that follows is short.
+void killAndReap(GtpClient::Process& process)
+{
+    if (process.reaped)
+        return;
+    ::kill(process.pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    process.reaped = true;
+}
+
+// Waits until the deadline for the processes to exit by themselves, without
+// holding the lock between looks; true when all have been reaped.
+bool awaitExit(const std::vector<std::shared_ptr<GtpClient::Process>>& processes,
+               std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        bool all = true;
+        {
+            std::lock_guard lock(registry().lock);
+            for (const auto& process : processes)
+                all = tryReap(*process) && all;
+        }
+        if (all)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(reapPoll);
+    }
+}
+
+// Pipes whose ends no engine inherits: the child's own ends are duplicated
+// onto its standard streams, which clears the flag there.
+bp::pipe closeOnExecPipe()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw bp::process_error(std::error_code(errno, std::system_category()), "pipe2() failed");
+    return bp::pipe(fds[0], fds[1]);
+}
 
 // A write to an engine that has died must fail the stream, not end the program.
 void ignoreBrokenPipes()
@@ -43,7 +129,7 @@ void trimRight(std::string& line)
 } // namespace
 
 GtpClient::GtpClient(const std::string& exe, const std::string& args, const std::string& dir)
-    : logger(consoleLogger()), exe(exe)
+    : engineIn(closeOnExecPipe()), engineOut(closeOnExecPipe()), logger(consoleLogger()), exe(exe)
 {
     ignoreBrokenPipes();
     logger->info("Starting GTP client [{}/{}]", dir, exe);
@@ -61,13 +147,94 @@ GtpClient::GtpClient(const std::string& exe, const std::string& args, const std:
     // closed descriptor 2 could be reused by a file the engine opens.
     engineProcess = bp::child(found, bp::args(splitWords(args)), bp::std_out > engineOut, bp::std_in < engineIn,
                               bp::std_err > bp::null);
+    // From here on the registry reaps the process, not the child object.
+    process = std::make_shared<Process>();
+    process->pid = engineProcess.id();
+    process->inputFd = engineIn.pipe().native_sink();
+    process->exe = exe;
+    engineProcess.detach();
+    std::lock_guard lock(registry().lock);
+    registry().live.push_back(process);
 }
 
-GtpClient::~GtpClient()
+GtpClient::~GtpClient() { end(); }
+
+int GtpClient::processId() const { return process->pid; }
+
+bool GtpClient::isThinkingCommand(const std::string& command)
 {
-    std::error_code ignored;
-    if (engineProcess.valid() && engineProcess.running(ignored))
-        engineProcess.terminate(ignored);
+    static const char* const thinking[] = {"genmove", "final_status_list", "initial_influence", "dragon_status",
+                                           "dragon_stones"};
+    std::istringstream in(command);
+    std::string word;
+    in >> word;
+    return std::any_of(std::begin(thinking), std::end(thinking), [&](const char* name) { return word == name; });
+}
+
+void GtpClient::setReplyTimeouts(std::chrono::milliseconds quick, std::chrono::milliseconds thinking)
+{
+    quickTimeout = quick;
+    thinkingTimeout = thinking;
+}
+
+void GtpClient::end()
+{
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.lock);
+        if (std::find(r.live.begin(), r.live.end(), process) == r.live.end())
+            return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + quitGrace;
+    if (!ended)
+        exchange("quit", quitGrace);
+    if (!awaitExit({process}, deadline))
+        logger->warn("{} did not end within {} s of \"quit\"; killing it", exe, quitGrace.count());
+    auto& r = registry();
+    std::lock_guard lock(r.lock);
+    killAndReap(*process);
+    // endAll() must not write to the descriptor once the stream closes it.
+    process->inputFd = -1;
+    r.live.erase(std::remove(r.live.begin(), r.live.end(), process), r.live.end());
+    ended = true;
+}
+
+void GtpClient::endAll()
+{
+    auto& r = registry();
+    std::vector<std::shared_ptr<Process>> processes;
+    {
+        std::lock_guard lock(r.lock);
+        processes = r.live;
+        for (const auto& process : processes) {
+            if (process->reaped || process->inputFd < 0)
+                continue;
+            // Only when the pipe has room: a hung engine that reads nothing
+            // must not block the exit.
+            pollfd room{process->inputFd, POLLOUT, 0};
+            if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT))
+                [[maybe_unused]] const auto written = ::write(process->inputFd, "quit\n", 5);
+        }
+    }
+    if (awaitExit(processes, std::chrono::steady_clock::now() + quitGrace))
+        return;
+    std::lock_guard lock(r.lock);
+    for (const auto& process : processes) {
+        if (process->reaped)
+            continue;
+        consoleLogger()->warn("{} did not end within {} s of \"quit\"; killing it", process->exe, quitGrace.count());
+        killAndReap(*process);
+    }
+}
+
+void GtpClient::reapEnded()
+{
+    ended = true;
+    if (awaitExit({process}, std::chrono::steady_clock::now() + quitGrace))
+        return;
+    logger->warn("{} closed its output but goes on running; killing it", exe);
+    std::lock_guard lock(registry().lock);
+    killAndReap(*process);
 }
 
 GtpClient::LineRead GtpClient::readLine(std::string& line, std::chrono::steady_clock::time_point deadline)
@@ -102,45 +269,68 @@ GtpClient::LineRead GtpClient::readLine(std::string& line, std::chrono::steady_c
 
 GtpClient::Reply GtpClient::issueCommand(const std::string& command)
 {
+    return exchange(command, isThinkingCommand(command) ? thinkingTimeout : quickTimeout);
+}
+
+GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::milliseconds bound)
+{
     logger->info("{1} << {0}", command, exe);
     engineIn << command << '\n';
     engineIn.flush();
     // Nobody reads the other end any more: drop what could not be written,
     // so the stream's destructor does not try to write it again.
-    if (!engineIn && engineIn.pipe().is_open())
+    if (!engineIn && engineIn.pipe().is_open()) {
+        {
+            std::lock_guard lock(registry().lock);
+            process->inputFd = -1;
+        }
         engineIn.pipe().close();
+    }
     logger->info("getting response...");
 
     Reply reply;
-    if (ended || !engineOut)
+    {
+        // endAll() may have ended it; what its "quit" left in the pipe is no reply.
+        std::lock_guard lock(registry().lock);
+        if (process->reaped)
+            ended = true;
+    }
+    if (ended || !engineOut) {
+        if (!ended)
+            reapEnded();
         return reply;
+    }
 
-    const auto deadline = std::chrono::steady_clock::now() + replyTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     auto level = spdlog::level::info;
     std::string line;
     for (;;) {
         const auto read = readLine(line, deadline);
         if (read == LineRead::TimedOut) {
-            logger->error("{} gave no complete reply to '{}' within {} s; stopping the engine", exe, command,
-                          std::chrono::duration_cast<std::chrono::seconds>(replyTimeout).count());
-            std::error_code ignored;
-            engineProcess.terminate(ignored);
+            const auto millis = bound.count();
+            logger->error("{} gave no complete reply to '{}' within {}; stopping the engine", exe, command,
+                          millis % 1000 == 0 ? fmt::format("{} s", millis / 1000) : fmt::format("{} ms", millis));
+            {
+                std::lock_guard lock(registry().lock);
+                killAndReap(*process);
+            }
             ended = true;
             return {};
         }
         if (read == LineRead::End) {
-            ended = true;
+            reapEnded();
             break;
         }
         trimRight(line);
         if (reply.empty())
             level = (!line.empty() && line.front() == '=') ? spdlog::level::info : spdlog::level::err;
-        logger->log(level, "{1} >> {0}", line, exe);
+        // The empty line that closes a failure reply is framing, not a failure.
+        logger->log(line.empty() && !reply.empty() ? spdlog::level::info : level, "{1} >> {0}", line, exe);
         if (line.empty())
             break;
         reply.push_back(line);
         if (!engineOut) {
-            ended = true;
+            reapEnded();
             break;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <fmt/format.h>
+
 namespace {
 
 Colour opposite(Colour stone)
@@ -26,10 +28,28 @@ GtpEngine::GtpEngine(const std::string& name, const std::string& exe, const std:
 GtpEngine::~GtpEngine()
 {
     try {
-        issueCommand("quit");
+        end();
     } catch (...) {
         // The engine may be gone; nothing to tell anybody.
     }
+}
+
+std::unique_ptr<GtpEngine> GtpEngine::start(const std::string& name, const std::string& exe, const std::string& args,
+                                            const std::string& dir, std::chrono::milliseconds quick,
+                                            std::chrono::milliseconds thinking)
+{
+    auto engine = std::make_unique<GtpEngine>(name, exe, args, dir);
+    engine->setReplyTimeouts(quick, thinking);
+    // An engine that is already dead, hangs or talks nonsense is caught here
+    // rather than at the first move.
+    const auto reply = engine->issueCommand("protocol_version");
+    if (succeeded(reply) && !engine->hasEnded())
+        return engine;
+    if (succeeded(reply))
+        throw std::runtime_error("it ended right after its first command");
+    if (!reply.empty())
+        throw std::runtime_error("it answered its first command with '" + reply.front() + "'");
+    throw std::runtime_error(fmt::format("it ended or gave no reply to its first command within {} ms", quick.count()));
 }
 
 bool GtpEngine::command(const std::string& text) { return succeeded(issueCommand(text)); }
@@ -72,8 +92,13 @@ bool GtpEngine::fixed_handicap(int count, std::vector<Position>& stones)
         return false;
     stones.clear();
     std::istringstream in(payloadOf(reply.front()));
-    for (Position pos; in >> pos;)
-        stones.push_back(pos);
+    for (Position pos; in >> pos;) {
+        if (isOnBoard(pos, board_.size))
+            stones.push_back(pos);
+        else
+            Player::logger->warn("Handicap stone {} lies off the board of size {}; skipped", formatVertex(pos),
+                                 board_.size);
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,13 +18,23 @@ public:
     // Starts the engine process; throws boost::process::process_error when it
     // cannot be found or started.
     GtpEngine(const std::string& name, const std::string& exe, const std::string& args, const std::string& dir);
-    // Sends "quit"; the client part then ends a process that still runs.
+    // Sends "quit", gives the engine quitGrace to end, then kills it.
     ~GtpEngine() override;
-    // The factory the roster loads engines with.
+
+    // Starts the engine and has it answer a first command ("protocol_version")
+    // within the quick bound; the two bounds then hold for its whole life.
+    // Throws boost::process::process_error when it cannot be started, and
+    // std::runtime_error when it is dead at once or fails that first command
+    // (too slow, silent, '?' or garbage): such an engine cannot be used.
+    static std::unique_ptr<GtpEngine> start(const std::string& name, const std::string& exe, const std::string& args,
+                                            const std::string& dir,
+                                            std::chrono::milliseconds quick = shortReplyTimeout,
+                                            std::chrono::milliseconds thinking = defaultReplyTimeout);
+    // The factory the roster loads engines with: start() with the usual bounds.
     static std::unique_ptr<Engine> create(const std::string& name, const std::string& exe, const std::string& args,
                                           const std::string& dir)
     {
-        return std::make_unique<GtpEngine>(name, exe, args, dir);
+        return start(name, exe, args, dir);
     }
 
     Move genmove(const Colour& colour) override;
@@ -40,7 +53,9 @@ public:
     // Every mark is cleared first; always true, territoryReady set.
     virtual bool estimateTerritory(bool final, const Colour& colour);
 
+    using GtpClient::processId;
     using GtpClient::setReplyTimeout;
+    using GtpClient::setReplyTimeouts;
 
 private:
     bool command(const std::string& text);

@@ -84,9 +84,15 @@ TEST(GameTypes, ParseVertexCases)
         bool ok;
         int col, row; // expected position; the sentinel {99, 99} when unchanged
     } cases[] = {
-        {"D 4", true, 3, 3},  {"D4", true, 3, 3},    {"  J1", true, 8, 0}, {"I5", true, 7, 4},
-        {"H5", true, 7, 4},   {"T19", true, 18, 18}, {"a1", true, 31, 0},  {"D0", true, 3, -1},
-        {"D-3", false, 99, 99}, {"D", false, 99, 99}, {"", false, 99, 99},  {"DX", false, 99, 99},
+        {"D 4", true, 3, 3},     {"D4", true, 3, 3},        {"  J1", true, 8, 0},   {"H5", true, 7, 4},
+        {"T19", true, 18, 18},   {"D0", true, 3, -1},       {"D-3", false, 99, 99}, {"D", false, 99, 99},
+        {"", false, 99, 99},     {"DX", false, 99, 99},
+        // Letters in any case; "I" and non-letters name no column.
+        {"d4", true, 3, 3},      {"a1", true, 0, 0},        {"t19", true, 18, 18},  {"j1", true, 8, 0},
+        {"I5", true, noColumn, 4}, {"i5", true, noColumn, 4}, {"@5", true, noColumn, 4}, {"Z1", true, 24, 0},
+        // Row numbers past any board stay there instead of wrapping.
+        {"D4294967300", true, 3, 999999}, {"D99999999999999999999", true, 3, 999999},
+        {"D2147483648", true, 3, 999999},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);
@@ -109,14 +115,23 @@ TEST(GameTypes, ParseGenmoveReply)
         MoveType type;
         int col, row; // checked for Play only
     } cases[] = {
-        {"= D4", MoveType::Play, 3, 3},      {"=Q16", MoveType::Play, 15, 15},   {"= pass", MoveType::Pass, 0, 0},
-        {"= PASS", MoveType::Pass, 0, 0},    {"= PASSED", MoveType::Pass, 0, 0}, {"= Pass", MoveType::None, 0, 0},
+        {"= D4", MoveType::Play, 3, 3},       {"=Q16", MoveType::Play, 15, 15},  {"= T19 extra", MoveType::Play, 18, 18},
+        {"= D4x", MoveType::Play, 3, 3},      {"= D0", MoveType::None, 0, 0},    {"", MoveType::None, 0, 0},
+        {"? illegal move", MoveType::None, 0, 0}, {"= ", MoveType::None, 0, 0},  {"=", MoveType::None, 0, 0},
+        // "pass" and "resign" are whole words in any case.
+        {"= pass", MoveType::Pass, 0, 0},     {"= PASS", MoveType::Pass, 0, 0},  {"= Pass", MoveType::Pass, 0, 0},
         {"= resign", MoveType::Resign, 0, 0}, {"= RESIGN", MoveType::Resign, 0, 0},
-        {"= Resign", MoveType::None, 0, 0},  {"? illegal move", MoveType::None, 0, 0},
-        {"= ", MoveType::None, 0, 0},        {"=", MoveType::None, 0, 0},        {"= xyz", MoveType::None, 0, 0},
-        {"= 12 D4", MoveType::None, 0, 0},   {"= d4", MoveType::Play, 34, 3},    {"= I5", MoveType::Play, 7, 4},
-        {"= D4x", MoveType::Play, 3, 3},     {"= D0", MoveType::None, 0, 0},     {"", MoveType::None, 0, 0},
-        {"= T19 extra", MoveType::Play, 18, 18},
+        {"= Resign", MoveType::Resign, 0, 0}, {"= pass later", MoveType::Pass, 0, 0},
+        {"= PASSED", MoveType::None, 0, 0},   {"= passe", MoveType::None, 0, 0}, {"= pas", MoveType::None, 0, 0},
+        {"= resignation maybe", MoveType::None, 0, 0}, {"= resigned", MoveType::None, 0, 0},
+        {"= resig", MoveType::None, 0, 0},
+        // Vertices in any case; "I" is no column.
+        {"= d4", MoveType::Play, 3, 3},       {"= q16", MoveType::Play, 15, 15}, {"= I5", MoveType::None, 0, 0},
+        {"= i5", MoveType::None, 0, 0},
+        // Rows too large stay off the board; junk is no move.
+        {"= D4294967300", MoveType::Play, 3, 999999}, {"= D99999999999999999999", MoveType::Play, 3, 999999},
+        {"= xyz", MoveType::None, 0, 0},      {"= 12 D4", MoveType::None, 0, 0}, {"= ~~ no protocol ~~", MoveType::None, 0, 0},
+        {"~~ no protocol ~~", MoveType::None, 0, 0}, {"= D-4", MoveType::None, 0, 0},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.reply);
@@ -138,5 +153,6 @@ TEST(GameTypes, OnBoard)
     EXPECT_FALSE(isOnBoard(Position{9, 0, 0, 0}, 9));
     EXPECT_FALSE(isOnBoard(Position{0, -1, 0, 0}, 9));
     EXPECT_FALSE(isOnBoard(Position{34, 3, 0, 0}, 19));
+    EXPECT_FALSE(isOnBoard(Position{noColumn, 3, 0, 0}, 19));
     EXPECT_TRUE(isOnBoard(Position{18, 18, 0, 0}, 19));
 }

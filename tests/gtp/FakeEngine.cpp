@@ -31,12 +31,11 @@
 //                       (may be given more than once)
 // Commands it knows itself: "quit" (answers and exits), "whoami" (the path of
 // this executable), "cwd" (its working directory), "args" (its arguments),
-// "pid" (its process id), "fds" (its open descriptors above 2, by number).
+// "pid" (its process id).
 // Any other command is echoed: "= <command>".
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -46,7 +45,6 @@
 #include <thread>
 #include <vector>
 
-#include <dirent.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -71,25 +69,6 @@ std::string selfPath()
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "?";
-}
-
-// Descriptors the engine holds besides its standard streams, in number order
-// (the one that lists them left out).
-std::string openDescriptors()
-{
-    std::set<int> fds;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const int fd = std::atoi(entry->d_name);
-            if (fd > 2 && fd != ::dirfd(dir))
-                fds.insert(fd);
-        }
-        ::closedir(dir);
-    }
-    std::string text;
-    for (int fd : fds)
-        text += (text.empty() ? "" : " ") + std::to_string(fd);
-    return text;
 }
 
 [[noreturn]] void hangForever()
@@ -215,7 +194,6 @@ int main(int argc, char** argv)
             payload = getcwd(buffer, sizeof buffer) ? buffer : "?";
         } else if (command == "args") payload = allArgs;
         else if (command == "pid") payload = std::to_string(::getpid());
-        else if (command == "fds") payload = openDescriptors();
         else if (verb == "genmove" && !moves.empty())
             payload = nextMove < moves.size() ? moves[nextMove++] : "pass";
 

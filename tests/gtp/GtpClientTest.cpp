@@ -1,7 +1,11 @@
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <thread>
 
 #include <boost/process/exception.hpp>
 #include <gtest/gtest.h>
@@ -69,7 +73,7 @@ TEST(GtpClient, TalksToGnuGo)
     EXPECT_EQ(unknown, Reply{"? unknown command"});
     EXPECT_FALSE(GtpClient::succeeded(unknown));
     EXPECT_EQ(log.count("gnugo >> ? unknown command", err), 1);
-    EXPECT_EQ(log.count("gnugo >> ", err), 1);
+    EXPECT_EQ(log.count("gnugo >> ", info), 1); // the closing empty line is framing, no failure
 
     EXPECT_EQ(gnugo.issueCommand("quit"), Reply{"="});
     log.clear();
@@ -129,7 +133,8 @@ TEST(GtpClient, LogLevelsFollowTheFirstLine)
     EXPECT_EQ(client.issueCommand("fail"), (Reply{"? no", "more"}));
     EXPECT_EQ(log.count(tag + " >> ? no", err), 1);
     EXPECT_EQ(log.count(tag + " >> more", err), 1);
-    EXPECT_EQ(log.count(tag + " >> ", err), 1);
+    EXPECT_EQ(log.count(tag + " >> ", info), 1);
+    EXPECT_EQ(log.count(tag + " >> ", err), 0);
 
     log.clear();
     EXPECT_EQ(client.issueCommand("ok"), Reply{"= ok"});
@@ -221,4 +226,175 @@ TEST(GtpClient, WriteToDeadEngineDoesNotKillTheProgram)
     // The reader is gone: these writes hit a broken pipe.
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(client.issueCommand(std::string(70000, 'x')).empty());
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether the process is gone and reaped: a zombie still has its /proc entry.
+bool processGone(int pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The pipes a process holds, as "pipe:[inode]" link texts.
+std::set<std::string> pipesOf(int pid)
+{
+    std::set<std::string> pipes;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code error;
+        const auto target = fs::read_symlink(fd.path(), error).string();
+        if (target.rfind("pipe:", 0) == 0)
+            pipes.insert(target);
+    }
+    return pipes;
+}
+
+std::string standardStreamPipe(int pid, int fd)
+{
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).string();
+}
+
+} // namespace
+
+TEST(GtpClientBounds, ThinkingCommandsGetTheLongBound)
+{
+    struct Case {
+        const char* command;
+        bool thinking;
+    } cases[] = {
+        {"genmove B", true},          {"final_status_list dead", true}, {"initial_influence W influence_regions", true},
+        {"dragon_status", true},      {"dragon_stones D4", true},       {"play B D4", false},
+        {"showboard", false},         {"boardsize 19", false},          {"genmovex", false},
+        {"protocol_version", false},  {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GtpClient::isThinkingCommand(c.command), c.thinking) << c.command;
+
+    // Each command waits as long as its own bound allows.
+    GtpClient slow(fakeName(), "--delay-ms 600", fakeDir());
+    slow.setReplyTimeouts(200ms, 5s);
+    EXPECT_EQ(slow.issueCommand("genmove B"), Reply{"= genmove B"});
+    LogCapture log;
+    EXPECT_TRUE(slow.issueCommand("showboard").empty());
+    EXPECT_TRUE(slow.hasEnded());
+    EXPECT_TRUE(log.contains("gave no complete reply to 'showboard' within 200 ms"));
+    EXPECT_TRUE(waitUntil([&] { return processGone(slow.processId()); }));
+}
+
+TEST(GtpClientProcess, PipesAreNotInheritedByLaterEngines)
+{
+    const auto before = pipesOf(::getpid()); // what the test's own parent left open
+    GtpClient first(fakeName(), "", fakeDir());
+    GtpClient second(fakeName(), "", fakeDir());
+    ASSERT_EQ(first.issueCommand("x"), Reply{"= x"});
+    ASSERT_EQ(second.issueCommand("x"), Reply{"= x"});
+    // The first engine's standard streams are the two pipes we hold the other
+    // ends of; the second engine must hold neither.
+    const auto held = pipesOf(second.processId());
+    EXPECT_EQ(held.count(standardStreamPipe(first.processId(), 0)), 0u);
+    EXPECT_EQ(held.count(standardStreamPipe(first.processId(), 1)), 0u);
+    // Besides what it inherits from the test's parent, its own two standard
+    // streams are all the pipes it has.
+    std::set<std::string> own;
+    for (const auto& pipe : held)
+        if (before.count(pipe) == 0)
+            own.insert(pipe);
+    EXPECT_EQ(own, (std::set<std::string>{standardStreamPipe(second.processId(), 0),
+                                          standardStreamPipe(second.processId(), 1)}));
+}
+
+TEST(GtpClientProcess, StoppedEnginesAreReaped)
+{
+    struct Case {
+        const char* name;
+        std::string args;
+    } cases[] = {
+        {"exits", "--exit-on x"},
+        {"crashes", "--crash-on x"},
+        {"cut off", "--cut-off"},
+        {"hangs past the bound", "--hang-on x --ignore-term"},
+    };
+    for (const auto& c : cases) {
+        GtpClient client(fakeName(), c.args, fakeDir());
+        client.setReplyTimeout(300ms);
+        client.issueCommand("x");
+        EXPECT_TRUE(client.hasEnded()) << c.name;
+        // Reaped by the exchange that found it stopped, not by the destructor.
+        EXPECT_TRUE(processGone(client.processId())) << c.name;
+    }
+}
+
+TEST(GtpClientProcess, EndingGivesQuitThenKills)
+{
+    struct Case {
+        const char* name;
+        std::string args;
+        int killWarnings;
+    } cases[] = {
+        {"obeys quit", "", 0},
+        {"ignores quit and SIGTERM", "--hang-on quit --ignore-term", 1},
+        {"reads nothing", "--silent --ignore-term", 1},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        int pid = 0;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            GtpClient client(fakeName(), c.args, fakeDir());
+            pid = client.processId();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << c.name;
+        EXPECT_TRUE(processGone(pid)) << c.name;
+        EXPECT_EQ(log.count(fakeName() + " << quit"), 1) << c.name;
+        int warnings = 0;
+        for (const auto& line : log.lines())
+            warnings += line.text.find("killing it") != std::string::npos;
+        // A reply that never comes is itself the reason the engine is stopped.
+        if (warnings == 0 && c.killWarnings == 1)
+            warnings = log.contains("gave no complete reply to 'quit' within 1 s") ? 1 : 0;
+        EXPECT_EQ(warnings, c.killWarnings) << c.name;
+    }
+}
+
+TEST(GtpClientProcess, EndAllEndsEveryEngineWhileAThreadWaitsForOne)
+{
+    LogCapture log;
+    GtpClient obedient(fakeName(), "", fakeDir());
+    GtpClient hung(fakeName(), "--hang-on genmove --ignore-term", fakeDir());
+    const int obedientPid = obedient.processId(), hungPid = hung.processId();
+
+    std::atomic<bool> returned{false};
+    Reply reply{"unset"};
+    std::thread waiting([&] {
+        reply = hung.issueCommand("genmove B"); // the long bound: minutes
+        returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return log.count(fakeName() + " << genmove B") == 1; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    GtpClient::endAll();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(processGone(obedientPid));
+    EXPECT_TRUE(processGone(hungPid));
+    ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+    waiting.join();
+    EXPECT_TRUE(reply.empty());
+    EXPECT_TRUE(hung.hasEnded());
+    int killed = 0;
+    for (const auto& line : log.lines())
+        killed += line.text.find("did not end within 1 s of \"quit\"; killing it") != std::string::npos;
+    EXPECT_EQ(killed, 1); // the hung one only
+
+    // Afterwards the clients answer empty at once and end without trouble.
+    EXPECT_TRUE(obedient.issueCommand("name").empty());
 }

@@ -227,9 +227,12 @@ TEST(GtpEngineFake, GenmoveReplies)
         const char* reply;
         MoveType type;
     } cases[] = {
-        {"? no move", MoveType::None},     {"= d4", MoveType::None},   {"= T19", MoveType::None}, // off a 9x9 board
-        {"= J9", MoveType::Play},          {"= pass", MoveType::Pass}, {"= resign", MoveType::Resign},
-        {"= ", MoveType::None},
+        {"? no move", MoveType::None},       {"= T19", MoveType::None},        {"= j10", MoveType::None}, // off 9x9
+        {"= D4294967300", MoveType::None},   {"= D4294967297", MoveType::None}, // would wrap to D4 and D1
+        {"= J9", MoveType::Play},            {"= d4", MoveType::Play},          {"= j9", MoveType::Play},
+        {"= pass", MoveType::Pass},          {"= Pass", MoveType::Pass},        {"= resign", MoveType::Resign},
+        {"= Resign", MoveType::Resign},      {"= resignation maybe", MoveType::None},
+        {"= passing", MoveType::None},       {"= ", MoveType::None},            {"~~ no protocol here ~~", MoveType::None},
     };
     for (const auto& c : cases) {
         ScriptedEngine engine(std::string("boardsize 9\t= \\n\\n\ngenmove W\t") + c.reply + "\\n\\n\n");
@@ -253,6 +256,23 @@ TEST(GtpEngineFake, FixedHandicapReplies)
     EXPECT_TRUE(stones.empty());
 }
 
+TEST(GtpEngineFake, FixedHandicapSkipsStonesOffTheBoard)
+{
+    LogCapture log;
+    // Lower case reads as upper case; a row past the board never wraps onto it.
+    ScriptedEngine engine("fixed_handicap 4\t= d4 D4294967300 I3 Q16 k10\\n\\n\n");
+    std::vector<Position> stones;
+    ASSERT_TRUE(engine->fixed_handicap(4, stones));
+    ASSERT_EQ(stones.size(), 3u);
+    EXPECT_EQ(formatVertex(stones[0]), "D4");
+    EXPECT_EQ(formatVertex(stones[1]), "Q16");
+    EXPECT_EQ(formatVertex(stones[2]), "K10");
+    int skipped = 0;
+    for (const auto& line : log.lines())
+        skipped += line.level == warn && line.text.find("lies off the board of size 19; skipped") != std::string::npos;
+    EXPECT_EQ(skipped, 2);
+}
+
 TEST(GtpEngineFake, FinalListsMarkWhatTheySayAndSkipWhatIsOffTheBoard)
 {
     const std::string board9 = "showboard\t= \\n   A B C D E F G H J\\n"
@@ -263,7 +283,7 @@ TEST(GtpEngineFake, FinalListsMarkWhatTheySayAndSkipWhatIsOffTheBoard)
     ScriptedEngine engine(board9 +
                           "final_status_list dead\t= D4 A1 d2\\nT19 E5\\n\\n\n"
                           "final_status_list white_territory\t=\\nA9 B9\\n\\n\n"
-                          "final_status_list black_territory\t= J1 H1\\n\\n\n");
+                          "final_status_list black_territory\t= J1 h2 A4294967298\\n\\n\n");
     const Board& shown = engine->showboard();
     ASSERT_EQ(shown.size, 9);
     const Board& board = engine->territory(true, Colour::Black);
@@ -273,6 +293,8 @@ TEST(GtpEngineFake, FinalListsMarkWhatTheySayAndSkipWhatIsOffTheBoard)
     EXPECT_EQ(cellAt(board, "E5").mark, Colour::White); // a dead Black stone, read after the off-board T19
     EXPECT_EQ(cellAt(board, "A9").mark, Colour::Empty); // a list whose first line is only '=' marks nothing
     EXPECT_EQ(cellAt(board, "J1").mark, Colour::Black);
+    EXPECT_EQ(cellAt(board, "H2").mark, Colour::Black); // read without case
+    EXPECT_EQ(cellAt(board, "A2").mark, Colour::Empty); // A4294967298 does not wrap onto it
     for (int i = 0; i < 361; ++i) {
         if (i / 19 >= 9 || i % 19 >= 9) {
             ASSERT_EQ(board.cells[i].mark, Colour::Empty) << "cell " << i;
@@ -330,4 +352,52 @@ TEST(GtpEngineFake, QuitIsSentOnDestruction)
 TEST(GtpEngineFake, MissingEngineThrows)
 {
     EXPECT_THROW(GtpEngine("Nobody", "no-such-engine", "", "/nonexistent"), boost::process::process_error);
+}
+
+TEST(GtpEngineStart, AnEngineMustAnswerItsFirstCommand)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::string args;
+        const char* reason; // empty: it starts
+    } cases[] = {
+        {"answers", "", ""},
+        {"slow within the bound", "--slow-first-ms 100", ""},
+        {"dead at start", "--exit-at-start", "ended or gave no reply to its first command within 400 ms"},
+        {"crashes on it", "--crash-on protocol_version", "ended or gave no reply"},
+        {"silent", "--silent", "ended or gave no reply to its first command within 400 ms"},
+        {"slow past the bound", "--slow-first-ms 3000", "ended or gave no reply to its first command within 400 ms"},
+        {"hangs", "--hang-after 0 --ignore-term", "ended or gave no reply"},
+        {"refuses", "--fail", "it answered its first command with '? unknown command'"},
+        {"junk", "--junk", "it answered its first command with '~~ no protocol here ~~'"},
+        {"answers, then dies", "--cut-off", "it ended right after its first command"},
+    };
+    const std::string name = fs::path(fakeEngine).filename().string();
+    const std::string dir = fs::path(fakeEngine).parent_path().string();
+    for (const auto& c : cases) {
+        const std::string expected = c.reason;
+        try {
+            auto engine = GtpEngine::start("Fake", name, c.args, dir, 400ms, 5s);
+            EXPECT_TRUE(expected.empty()) << c.name << ": started";
+            EXPECT_FALSE(engine->stopped()) << c.name;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos)
+                << c.name << ": " << error.what();
+            EXPECT_FALSE(expected.empty()) << c.name << ": " << error.what();
+        }
+    }
+}
+
+TEST(GtpEngineStart, GnuGoStartsAndEndsOnQuit)
+{
+    LogCapture log;
+    int pid = 0;
+    {
+        auto engine = GtpEngine::start("GNU Go", "gnugo", "--mode gtp --level 1", "/usr/games");
+        pid = engine->processId();
+        EXPECT_EQ(log.count("gnugo >> = 2"), 1); // the protocol version
+    }
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid)));
+    EXPECT_FALSE(log.contains("killing it"));
 }
