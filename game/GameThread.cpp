@@ -1,5 +1,6 @@
 #include "game/GameThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,36 @@ EntryFile readEntry(const std::filesystem::path& path)
     return file;
 }
 
+// The engine descriptions of the folder in file-name order, so the referee
+// does not depend on the directory's listing order. Only regular files count
+// (links to them included); hidden files and editor backups are skipped.
+std::vector<std::filesystem::path> entryFiles(const std::string& folder)
+{
+    auto logger = consoleLogger();
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, error), end;
+    for (; !error && listing != end; listing.increment(error)) {
+        const auto& path = listing->path();
+        const auto name = path.filename().string();
+        if (name.front() == '.' || name.back() == '~') {
+            logger->debug("Engines folder: skipping {} (hidden or a backup)", path.string());
+            continue;
+        }
+        std::error_code typeError;
+        if (!std::filesystem::is_regular_file(path, typeError)) {
+            logger->debug("Engines folder: skipping {} (not a regular file)", path.string());
+            continue;
+        }
+        files.push_back(path);
+    }
+    if (error)
+        logger->error("Cannot read the engines folder {}: {}", folder, error.message());
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
 } // namespace
 
 GameThread::GameThread(TavloModel* model, EngineFactory makeEngine, const std::string& enginesFolder)
@@ -59,17 +90,18 @@ void GameThread::loadEngines(const std::string& folder)
 {
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) {
-        for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-            const auto file = readEntry(item.path());
+        std::filesystem::path refereeFile;
+        for (const auto& path : entryFiles(folder)) {
+            const auto file = readEntry(path);
             const auto& entry = file.entry;
             if (file.lines < 5)
-                logger->warn("Engine description {} has {} of its five lines", item.path().string(), file.lines);
+                logger->warn("Engine description {} has {} of its five lines", path.string(), file.lines);
             std::unique_ptr<Engine> engine;
             try {
                 engine = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
             } catch (const std::exception& failure) {
-                const auto text = fmt::format("Cannot start engine '{}' of {}: {}", entry.exe, item.path().string(),
-                                              failure.what());
+                const auto text =
+                    fmt::format("Cannot start engine '{}' of {}: {}", entry.exe, path.string(), failure.what());
                 logger->error(text);
                 throw RosterError(text);
             }
@@ -80,12 +112,15 @@ void GameThread::loadEngines(const std::string& folder)
             std::lock_guard roster(rosterLock);
             const bool referee = file.flag != 0 && findReferee() == nullptr;
             players[index]->roleFlags = RoleEngine | (referee ? RoleReferee : 0);
-            if (referee)
+            if (referee) {
                 refereeIndex = index;
+                refereeFile = path;
+            } else if (file.flag != 0) {
+                logger->warn("Engines folder: {} is marked as referee too; {} stays the referee", path.string(),
+                             refereeFile.string());
+            }
             logRole(index);
         }
-        if (error)
-            logger->error("Cannot read the engines folder {}: {}", folder, error.message());
     } else {
         logger->error("The engines folder {} is missing or not a folder", folder);
     }

@@ -215,14 +215,8 @@ TEST(Roster, OnlyTheFirstFlaggedEntryIsTheReferee)
     TavloModel model(nullptr, 19, 0, 0);
     LogCapture log;
     GameThread game(&model, &GtpEngine::create, folder.string());
-    // The first entry the listing yields with a nonzero flag wins.
-    std::string firstFlagged;
-    for (const auto& entry : fs::directory_iterator(folder.path))
-        if (entry.path().filename() != "short") {
-            firstFlagged = entry.path().filename() == "one" ? "One" : "Two";
-            break;
-        }
-    EXPECT_EQ(game.getReferee()->getName(), firstFlagged);
+    // The first flagged entry by file name wins.
+    EXPECT_EQ(game.getReferee()->getName(), "One");
     int referees = 0;
     for (const auto& player : game.players)
         referees += (player->roleFlags & RoleReferee) != 0;

@@ -1,0 +1,174 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/GameThread.h"
+#include "game/TavloModel.h"
+#include "gtp/GtpEngine.h"
+#include "support/LogCapture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string fakeEngine = FAKE_ENGINE_PATH;
+const std::string fakeName = fs::path(fakeEngine).filename().string();
+const std::string fakeDir = fs::path(fakeEngine).parent_path().string();
+
+std::string description(const std::string& name, int flag, const std::string& options = "")
+{
+    return fakeDir + "\n" + fakeName + "\n" + options + "\n" + name + "\n" + std::to_string(flag) + "\n";
+}
+
+// A scratch folder holding an engines folder and whatever lies beside it.
+struct Scratch {
+    fs::path root;
+    fs::path engines;
+    Scratch()
+    {
+        root = fs::temp_directory_path() / ("tavlo-folder-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        engines = root / "engines.enabled";
+        fs::create_directories(engines);
+    }
+    ~Scratch() { fs::remove_all(root); }
+    static inline int counter = 0;
+};
+
+int countContaining(const LogCapture& log, const std::string& fragment, spdlog::level::level_enum level)
+{
+    int n = 0;
+    for (const auto& line : log.lines())
+        n += line.level == level && line.text.find(fragment) != std::string::npos;
+    return n;
+}
+
+} // namespace
+
+TEST(EnginesFolder, WhichFilesAreEnginesAndWhichIsTheReferee)
+{
+    struct Entry {
+        const char* file;
+        const char* name;
+        int flag;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        std::vector<std::string> folders; // sub-folders, each holding a referee entry
+        std::vector<std::string> engines; // the display names loaded, in order
+        const char* referee;
+        int skipped;         // debug lines
+        int refereeWarnings; // warnings naming a second referee
+    } cases[] = {
+        {"file-name order", {{"c", "C", 0}, {"a", "A", 0}, {"b", "B", 1}}, {}, {"A", "B", "C"}, "B", 0, 0},
+        {"two referees", {{"zeta", "Zeta", 1}, {"alpha", "Alpha", 1}}, {}, {"Alpha", "Zeta"}, "Alpha", 0, 1},
+        {"three referees", {{"b", "B", 2}, {"a", "A", 1}, {"c", "C", -1}}, {}, {"A", "B", "C"}, "A", 0, 2},
+        {"hidden file", {{".hidden", "Hidden", 1}, {"main", "Main", 1}}, {}, {"Main"}, "Main", 1, 0},
+        {"editor backup", {{"gnugo~", "Backup", 1}, {"gnugo", "GNU Go", 0}, {"ref", "Ref", 1}}, {}, {"GNU Go", "Ref"},
+         "Ref", 1, 0},
+        {"sub-folder", {{"b", "B", 1}}, {"a"}, {"B"}, "B", 1, 0},
+        {"hidden sub-folder", {{"b", "B", 1}}, {".git"}, {"B"}, "B", 1, 0},
+    };
+    for (const auto& c : cases) {
+        Scratch scratch;
+        for (const auto& e : c.entries)
+            std::ofstream(scratch.engines / e.file) << description(e.name, e.flag);
+        for (const auto& folder : c.folders) {
+            fs::create_directories(scratch.engines / folder);
+            std::ofstream(scratch.engines / folder / "inner") << description("Inner", 1);
+        }
+        LogCapture log;
+        TavloModel model(nullptr, 19, 0, 0);
+        GameThread game(&model, &GtpEngine::create, scratch.engines.string());
+
+        std::vector<std::string> names;
+        for (const auto* engine : game.engines)
+            names.push_back(engine->getName());
+        EXPECT_EQ(names, c.engines) << c.what;
+        ASSERT_NE(game.getReferee(), nullptr) << c.what;
+        EXPECT_EQ(game.getReferee()->getName(), c.referee) << c.what;
+        EXPECT_EQ(countContaining(log, "Engines folder: skipping", spdlog::level::debug), c.skipped) << c.what;
+        EXPECT_EQ(countContaining(log, "is marked as referee too", spdlog::level::warn), c.refereeWarnings) << c.what;
+
+        // Each engine keeps the entry it was started from.
+        ASSERT_EQ(game.engineEntries.size(), game.engines.size()) << c.what;
+        for (size_t i = 0; i < game.engines.size(); ++i) {
+            EXPECT_EQ(game.engineEntries[i].name, game.engines[i]->getName()) << c.what;
+            EXPECT_EQ(game.engineEntries[i].exe, fakeName) << c.what;
+            EXPECT_EQ(game.engineEntries[i].dir, fakeDir) << c.what;
+        }
+    }
+}
+
+TEST(EnginesFolder, SecondRefereeWarningNamesBothFiles)
+{
+    Scratch scratch;
+    std::ofstream(scratch.engines / "zeta") << description("Zeta", 1);
+    std::ofstream(scratch.engines / "alpha") << description("Alpha", 1);
+    LogCapture log;
+    TavloModel model(nullptr, 19, 0, 0);
+    GameThread game(&model, &GtpEngine::create, scratch.engines.string());
+    EXPECT_EQ(log.count("Engines folder: " + (scratch.engines / "zeta").string() + " is marked as referee too; " +
+                            (scratch.engines / "alpha").string() + " stays the referee",
+                        spdlog::level::warn),
+              1);
+}
+
+TEST(EnginesFolder, LinksToFilesCountAndKeepTheirArguments)
+{
+    Scratch scratch;
+    std::ofstream(scratch.root / "available") << description("Linked", 1, "--crlf  --delay-ms 0");
+    fs::create_symlink(scratch.root / "available", scratch.engines / "linked");
+    fs::create_symlink(scratch.root / "nowhere", scratch.engines / "dangling");
+    TavloModel model(nullptr, 19, 0, 0);
+    GameThread game(&model, &GtpEngine::create, scratch.engines.string());
+    ASSERT_EQ(game.engines.size(), 1u);
+    EXPECT_EQ(game.getReferee()->getName(), "Linked");
+    EXPECT_EQ(game.engineEntries[0].args, "--crlf  --delay-ms 0");
+}
+
+TEST(EnginesFolder, AnEngineThatFailsItsFirstCommandCannotStart)
+{
+    struct Case {
+        const char* what;
+        const char* options;
+    } cases[] = {
+        {"dead at start", "--exit-at-start"},
+        {"refuses", "--fail"},
+        {"junk", "--junk"},
+        {"silent", "--silent --ignore-term"},
+        {"slow", "--slow-first-ms 3000"},
+    };
+    for (const auto& c : cases) {
+        Scratch scratch;
+        // "a" starts fine and must not outlive the failure of "b".
+        std::ofstream(scratch.engines / "a") << description("Good", 1);
+        std::ofstream(scratch.engines / "b") << description("Bad", 0, c.options);
+        std::vector<int> pids;
+        EngineFactory quick = [&](const std::string& name, const std::string& exe, const std::string& args,
+                                  const std::string& dir) -> std::unique_ptr<Engine> {
+            auto engine = GtpEngine::start(name, exe, args, dir, 500ms, 5s);
+            pids.push_back(engine->processId());
+            return engine;
+        };
+        LogCapture log;
+        TavloModel model(nullptr, 19, 0, 0);
+        try {
+            GameThread game(&model, quick, scratch.engines.string());
+            ADD_FAILURE() << c.what << ": the roster was built";
+        } catch (const RosterError& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find("Cannot start engine '" + fakeName + "' of " + (scratch.engines / "b").string()),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(log.count(text, spdlog::level::err), 1) << c.what;
+        }
+        ASSERT_EQ(pids.size(), 1u) << c.what;
+        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pids[0]))) << c.what;
+    }
+}
