@@ -20,6 +20,7 @@
 #include "app/shell/ShellSystemInterface.h"
 #include "app/shell/WindowInput.h"
 #include "game/Logger.h"
+#include "gtp/GtpClient.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
 
     ShellRenderInterfaceOpenGL renderInterface;
     Shell::Start(".");
+    // The fast exit runs no destructor: the engines are ended here instead.
+    Shell::SetExitHook(&GtpClient::endAll);
     if (!Shell::CreateMainWindow("Tavlo", &renderInterface, 1024, 768, true)) {
         Shell::Stop();
         return -1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <SDL.h>
 #include <Rocket/Core/Core.h>
@@ -37,6 +38,7 @@ struct ShellState {
     int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;
 
     Shell::MessageBox messageBox;
+    std::function<void()> exitHook;
 };
 
 // Never destroyed: the process ends through _Exit while the loop's users may still run.
@@ -96,6 +98,8 @@ bool requestPixelFormat()
 
 [[noreturn]] void flushLogsAndExit()
 {
+    if (auto hook = std::exchange(state().exitHook, nullptr))
+        hook();
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
     std::fflush(nullptr);
     std::_Exit(0);
@@ -221,6 +225,8 @@ void RunLoop(const std::function<void()>& idle)
 }
 
 void Quit() { state().running = false; }
+
+void SetExitHook(std::function<void()> hook) { state().exitHook = std::move(hook); }
 
 void Stop()
 {

@@ -30,6 +30,9 @@ void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RunLoop(const std::function<void()>& idle);
 // Ends the event loop after the current pass.
 void Quit();
+// Runs once on the loop's exit, before the logs are flushed and the process
+// ends; for what must not outlive the program (the engine processes).
+void SetExitHook(std::function<void()> hook);
 // Deletes the file interface.
 void Stop();
 // Seconds since Start, from the performance counter.

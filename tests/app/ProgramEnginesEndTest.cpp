@@ -1,0 +1,127 @@
+// The engine processes end with the program on every way out, even an engine
+// that ignores "quit" and SIGTERM.
+#include <csignal>
+#include <set>
+
+#include "ProgramHarness.h"
+
+namespace {
+
+const std::string fakeEngine = FAKE_ENGINE_PATH;
+
+std::string readWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Processes whose command line holds the fragment (arguments joined by blanks).
+std::set<int> processesWith(const std::string& fragment)
+{
+    std::set<int> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string command = readWhole(entry.path() / "cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        if (command.find(fragment) != std::string::npos)
+            pids.insert(std::stoi(name));
+    }
+    return pids;
+}
+
+int parentOf(int pid)
+{
+    // The field after the parenthesised name: state, then the parent's pid.
+    const std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+std::set<int> childrenOf(int parent)
+{
+    std::set<int> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos && parentOf(std::stoi(name)) == parent)
+            pids.insert(std::stoi(name));
+    }
+    return pids;
+}
+
+void sendCloseRequest(const std::string& window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = std::stoul(window);
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, close.xclient.window, False, NoEventMask, &close);
+    XCloseDisplay(display);
+}
+
+} // namespace
+
+TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
+{
+    struct Case {
+        const char* way;
+        std::function<void(Program&, int pid)> leave;
+    } cases[] = {
+        {"Escape", [](Program& tavlo, int) { tavlo.key("Escape"); }},
+        {"Alt+F4", [](Program& tavlo, int) { tavlo.key("alt+F4"); }},
+        {"SIGTERM", [](Program&, int pid) { ::kill(pid, SIGTERM); }},
+        {"close request", [](Program& tavlo, int) { sendCloseRequest(tavlo.window()); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto work = fs::temp_directory_path() / ("tavlo-engines-end-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(n));
+        const std::string tag = "--tag-" + std::to_string(::getpid()) + "-" + std::to_string(n++);
+        fs::create_directories(work / "config" / "engines.enabled");
+        fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", work / "data");
+        std::ofstream(work / "config" / "engines.enabled" / "referee")
+            << "/usr/games\ngnugo\n--mode gtp --level 1\nGNU Go\n1\n";
+        std::ofstream(work / "config" / "engines.enabled" / "stubborn")
+            << fs::path(fakeEngine).parent_path().string() << "\n"
+            << fs::path(fakeEngine).filename().string() << "\n--hang-on quit --ignore-term " << tag
+            << "\nStubborn\n0\n";
+
+        std::set<int> engines;
+        int programPid = 0;
+        {
+            Program tavlo({}, work.string());
+            ASSERT_FALSE(tavlo.window().empty()) << c.way << tavlo.log();
+            ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << c.way << tavlo.log();
+            const auto stubborn = processesWith(tag);
+            ASSERT_EQ(stubborn.size(), 1u) << c.way;
+            programPid = parentOf(*stubborn.begin());
+            engines = childrenOf(programPid);
+            ASSERT_EQ(engines.size(), 2u) << c.way; // GNU Go and the stubborn one
+
+            c.leave(tavlo, programPid);
+            EXPECT_EQ(tavlo.waitForExit(), 0) << c.way << tavlo.log();
+            // Only the stubborn engine needed the kill.
+            const std::string log = tavlo.log();
+            size_t kills = 0;
+            for (auto at = log.find("killing it"); at != std::string::npos; at = log.find("killing it", at + 1))
+                ++kills;
+            EXPECT_EQ(kills, 1u) << c.way << log;
+        }
+        // Right after the program has gone: no engine is left, not even the
+        // one that would have gone on for ever.
+        for (int pid : engines)
+            EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid))) << c.way << ": engine " << pid << " is left";
+        fs::remove_all(work);
+    }
+}
