@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -92,7 +93,9 @@ private:
     std::string exe;
     std::chrono::milliseconds quickTimeout = shortReplyTimeout;
     std::chrono::milliseconds thinkingTimeout = defaultReplyTimeout;
-    bool ended = false; // the engine's output has ended or it was stopped
+    // The engine's output has ended or it was stopped. Written by the thread
+    // that talks to the engine; hasEnded() may be asked from another.
+    std::atomic<bool> ended{false};
     // Shared with the process-wide registry that endAll() works on.
     std::shared_ptr<Process> process;
 };
