@@ -43,6 +43,9 @@ Sound::Sound(const std::string& path)
             // A truncated file yields fewer frames than its header promised: keep what was read.
             const sf_count_t read = sf_readf_int(file, data.data(), fileInfo.frames);
             data.resize(static_cast<std::size_t>(read < 0 ? 0 : read) * channelCount);
+            if (read < fileInfo.frames)
+                log->warn("sound {} is cut short: {} of {} frames read", path, read < 0 ? 0 : read,
+                          fileInfo.frames);
         }
         sf_close(file);
     }
@@ -50,5 +53,5 @@ Sound::Sound(const std::string& path)
         log->error("sound {} refused: {}", path, refusal);
         data.clear();
     }
-    log->warn("sound {} frame count {}", path, frames());
+    log->debug("sound {} frame count {}", path, frames());
 }
