@@ -26,6 +26,8 @@ std::string readFile(const std::string& path)
     return text;
 }
 
+bool fileReadable(const std::string& path) { return std::ifstream(path).is_open(); }
+
 void ShaderLineMap::append(const std::string& file, const std::string& text, int first)
 {
     const int index = fileIndex(file);
@@ -50,10 +52,28 @@ int ShaderLineMap::fileIndex(const std::string& file)
 
 bool ShaderLineMap::origin(long line, Origin& out) const
 {
-    if (line < 1 || static_cast<std::size_t>(line) > origins.size())
+    if (line < 1 || static_cast<std::size_t>(line) > origins.size() + 1 || fileNames.empty())
         return false;
-    out = origins[static_cast<std::size_t>(line) - 1];
+    if (static_cast<std::size_t>(line) <= origins.size()) {
+        out = origins[static_cast<std::size_t>(line) - 1];
+    } else if (origins.empty()) {
+        out = {0, 1};  // an empty text: its first file's start
+    } else {
+        // The end of the text, where a compiler reports what is still missing.
+        out = {origins.back().file, origins.back().line + 1};
+    }
     return true;
+}
+
+bool programComplete(GLuint program)
+{
+    if (program == 0 || glIsProgram(program) != GL_TRUE)
+        return false;
+    GLint linked = GL_FALSE;
+    GLint shaders = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_ATTACHED_SHADERS, &shaders);
+    return linked == GL_TRUE && shaders >= 2;
 }
 
 std::string placeCompileLog(const std::string& log, const ShaderLineMap& map)
@@ -123,6 +143,8 @@ struct Expansion {
 void expandIncludes(const std::string& path, int depth, Expansion& e, const std::string& includer, int includerLine)
 {
     const auto log = consoleLogger();
+    if (depth == 0)
+        e.map.fileIndex(path);  // an empty or unreadable top file still names compile errors
     std::ifstream in(path);
     if (!in) {
         if (depth == 0)

@@ -9,6 +9,9 @@
 // cannot be opened (nothing is logged).
 std::string readFile(const std::string& path);
 
+// Whether the file can be opened for reading.
+bool fileReadable(const std::string& path);
+
 // Where each line of a shader's source text came from, so that the compiler's
 // line numbers can be given as file and line.
 class ShaderLineMap {
@@ -26,7 +29,8 @@ public:
     int fileIndex(const std::string& file);
 
     const std::vector<std::string>& files() const { return fileNames; }
-    // Origin of a 1-based line of the whole text; false when out of range.
+    // Origin of a 1-based line of the whole text, or of the line after its end
+    // (where compilers report a text cut short); false when out of range.
     bool origin(long line, Origin& out) const;
     std::size_t lineCount() const { return origins.size(); }
 
@@ -54,6 +58,10 @@ std::string readShaderFile(const std::string& path);
 inline constexpr std::size_t shaderLineLimit = 16384;
 inline constexpr std::size_t shaderIncludeNameLimit = 255;
 inline constexpr std::size_t shaderTextLimit = 8u << 20;
+
+// Whether a program is linked with both its stages: a stage that did not compile
+// is left out of the scene's program, which may still link. Needs a current GL context.
+bool programComplete(GLuint program);
 
 // Compiles one shader stage from source. Returns the shader name, or 0 after
 // logging the compiler's log at error level on "console" (with file and line

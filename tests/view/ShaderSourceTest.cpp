@@ -122,7 +122,8 @@ TEST(ShaderSource, CompilerPositionsArePlacedInTheirFiles)
     } cases[] = {
         {"0:1(2): error: x\n",           "top.glsl:1(2): error: x\n"},
         {"0:4(9): error: y\n0:5(1): z", "lib.glsl:8(9): error: y\ntop.glsl:4(1): z"},
-        {"0:6(1): beyond the text\n",   "0:6(1): beyond the text\n"},
+        {"0:6(1): at the end\n",        "top.glsl:5(1): at the end\n"},
+        {"0:7(1): beyond the text\n",   "0:7(1): beyond the text\n"},
         {"1:2(1): another source\n",    "1:2(1): another source\n"},
         {"0:0(1): line zero\n",         "0:0(1): line zero\n"},
         {"0:99999999999(1): huge\n",    "0:99999999999(1): huge\n"},
