@@ -26,8 +26,9 @@ std::vector<std::string> sheetMessages(const RecordingSystemInterface& system)
 void expectEveryComplaintNamesTheSheet(const RecordingSystemInterface& system)
 {
     for (const auto& m : system.messages)
-        if (m.type == Log::LT_ERROR || m.type == Log::LT_WARNING)
+        if (m.type == Log::LT_ERROR || m.type == Log::LT_WARNING) {
             EXPECT_NE(m.text.find("sheet.rcss"), std::string::npos) << m.text;
+        }
 }
 
 class DefaultBoxElement : public Element {

@@ -113,7 +113,8 @@ TEST(SceneFiles, EachDamagedFileIsNamed)
         EXPECT_EQ(programComplete(rig.view->scene.program), c.builds);
         // A compile error of the scene says where it is.
         for (const auto& line : log.lines())
-            if (line.text.rfind("shaderCompileFromString(): Unable to compile: ", 0) == 0)
+            if (line.text.rfind("shaderCompileFromString(): Unable to compile: ", 0) == 0) {
                 EXPECT_NE(line.text.find("data/glsl/"), std::string::npos) << line.text;
+            }
     }
 }
