@@ -1,7 +1,7 @@
 // The whole program started on a copy of data/ with one file damaged: missing,
 // empty, cut, random bytes or plausible but wrong. Every row says the line
-// the log must carry (naming the file), and the program either runs (it draws
-// frames and Escape ends it) or ends at once with a failure status. Rows
+// the log must carry (naming the file), and how the program ends: it runs
+// (draws frames, and Escape ends it) or it ends at once on its own. Rows
 // that a unit test covers better are left to it (tests/view, tests/overlay,
 // tests/rocket, tests/sound, tests/shell).
 #include "ProgramHarness.h"
@@ -56,12 +56,18 @@ private:
     fs::path dir;
 };
 
+enum class End {
+    Runs,     // it draws frames and Escape ends it with 0
+    Zero,     // the top document is not loaded: the orderly teardown and 0
+    Failure,  // it cannot play: it ends at once with a failure status
+};
+
 struct Row {
     const char* name;
     const char* file;                              // under the copy
     std::function<void(const fs::path&)> damage;   // applied to the file
     const char* logged;                            // a regular expression the log must match
-    bool runs;                                     // false: the program ends at once with a failure
+    End end;
 };
 
 void cutInHalf(const fs::path& path) { spill(path, slurp(path).substr(0, fs::file_size(path) / 2)); }
@@ -74,29 +80,29 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
         // Once a stack overflow before the first frame.
         {"shader with a very long line", "data/glsl/geometry.glsl",
          [](const fs::path& p) { spill(p, std::string(30000, ' ') + "\n" + slurp(p)); },
-         R"(Shader file data/glsl/geometry\.glsl line 1 refused: longer than 16384 characters)", true},
+         R"(Shader file data/glsl/geometry\.glsl line 1 refused: longer than 16384 characters)", End::Runs},
         {"include of a very long name", "data/glsl/fragment.glsl",
          [](const fs::path& p) { spill(p, slurp(p) + "#include \"" + std::string(20000, 'n') + "\"\n"); },
-         R"(Shader file data/glsl/fragment\.glsl line \d+ refused: longer than 16384 characters)", true},
+         R"(Shader file data/glsl/fragment\.glsl line \d+ refused: longer than 16384 characters)", End::Runs},
         {"missing scene shader", "data/glsl/fragment.glsl", [](const fs::path& p) { fs::remove(p); },
-         R"(Shader file data/glsl/fragment\.glsl cannot be read)", true},
+         R"(Shader file data/glsl/fragment\.glsl cannot be read)", End::Runs},
         {"missing include", "data/glsl/scene.glsl", [](const fs::path& p) { fs::remove(p); },
          R"(Shader file data/glsl/fragment\.glsl line \d+: the included file data/glsl/scene\.glsl cannot be read)",
-         true},
+         End::Runs},
         {"missing overlay shader", "data/glsl/overlay-fragment.glsl", [](const fs::path& p) { fs::remove(p); },
-         R"(cannot go on: the overlay shader file data/glsl/overlay-fragment\.glsl cannot be read)", false},
+         R"(cannot go on: the overlay shader file data/glsl/overlay-fragment\.glsl cannot be read)", End::Failure},
         {"overlay shader of random bytes", "data/glsl/overlay-fragment.glsl",
          [](const fs::path& p) { spill(p, noise(3000)); },
          R"(cannot go on: the overlay Fragment shader failed to compile: data/glsl/overlay-fragment\.glsl:\d+\()",
-         false},
+         End::Failure},
         {"overlay font of the wrong kind", "data/gui/default-font.ttf", [](const fs::path& p) { spill(p, bitmapFont); },
-         R"(\[warning\] Overlay font data/gui/default-font\.ttf is not an outline font)", true},
+         R"(\[warning\] Overlay font data/gui/default-font\.ttf is not an outline font)", End::Runs},
         {"empty overlay font", "data/gui/default-font.ttf", [](const fs::path& p) { spill(p, ""); },
-         R"(the overlay font data/gui/default-font\.ttf cannot be read)", true},
+         R"(the overlay font data/gui/default-font\.ttf cannot be read)", End::Runs},
         {"cut sound", "data/sound/stone.wav", cutInHalf, R"(\[warning\] sound data/sound/stone\.wav is cut short)",
-         true},
+         End::Runs},
         {"sound of random bytes", "data/sound/collision.wav", [](const fs::path& p) { spill(p, noise(5000)); },
-         R"(\[error\] sound data/sound/collision\.wav refused: it cannot be read)", true},
+         R"(\[error\] sound data/sound/collision\.wav refused: it cannot be read)", End::Runs},
         // Once a black window for ever that ignored Escape.
         {"document without the game", "data/gui/tavlo.rml",
          [](const fs::path& p) {
@@ -105,10 +111,17 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
              text.erase(at, text.find("</game>", at) + 7 - at);
              spill(p, text);
          },
-         R"(\[error\] Document data/gui/tavlo\.rml: no element "game"; nothing to play)", true},
+         R"(\[error\] Document data/gui/tavlo\.rml: no element "game"; nothing to play)", End::Runs},
+        {"empty document", "data/gui/tavlo.rml", [](const fs::path& p) { spill(p, ""); },
+         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Zero},
+        {"cut document", "data/gui/tavlo.rml", cutInHalf,
+         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Zero},
+        {"document of random bytes", "data/gui/tavlo.rml", [](const fs::path& p) { spill(p, noise(4000)); },
+         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Zero},
+        {"empty style sheet", "data/gui/tavlo.rcss", [](const fs::path& p) { spill(p, ""); }, "FPS: ", End::Runs},
         {"missing style sheet", "data/gui/tavlo.rcss", [](const fs::path& p) { fs::remove(p); },
-         R"(\[error\] .*style sheet '.*data/gui/tavlo\.rcss' cannot be opened)", true},
-        {"cut style sheet", "data/gui/tavlo.rcss", cutInHalf, R"(\[error\] .*data/gui/tavlo\.rcss:\d+: )", true},
+         R"(\[error\] .*style sheet '.*data/gui/tavlo\.rcss' cannot be opened)", End::Runs},
+        {"cut style sheet", "data/gui/tavlo.rcss", cutInHalf, R"(\[error\] .*data/gui/tavlo\.rcss:\d+: )", End::Runs},
         // Once 23 s of a blank window at 40,000 rules.
         {"huge style sheet", "data/gui/tavlo.rcss",
          [](const fs::path& p) {
@@ -118,15 +131,16 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
              text += "#title { colour: red; }\n";
              spill(p, text);
          },
-         R"(\[warning\] .*data/gui/tavlo\.rcss:\d+: 'colour: red' ignored)", true},
+         R"(\[warning\] .*data/gui/tavlo\.rcss:\d+: 'colour: red' ignored)", End::Runs},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DataCopy copy;
         row.damage(copy.path(row.file));
         Program tavlo({}, copy.folder());
-        if (!row.runs) {
-            EXPECT_NE(tavlo.waitForExit(), 0);
+        if (row.end != End::Runs) {
+            const int status = tavlo.waitForExit();
+            EXPECT_EQ(status == 0, row.end == End::Zero) << status;
             EXPECT_TRUE(std::regex_search(tavlo.log(), std::regex(row.logged))) << tavlo.log();
             continue;
         }
