@@ -33,14 +33,19 @@ void gameLoopCallback()
         gameElement->gameLoop();
 }
 
-// Without a game the documents are still shown, at a calm pace.
+// Without a game the documents are still shown, a few frames a second:
+// nothing there changes but the pointer's hover.
 void documentLoopCallback()
 {
+    static float lastFrame = -1.0f;
     context->Update();
-    if (auto* render = dynamic_cast<ShellRenderInterfaceOpenGL*>(Rocket::Core::GetRenderInterface())) {
+    const float now = Shell::Seconds();
+    auto* render = dynamic_cast<ShellRenderInterfaceOpenGL*>(Rocket::Core::GetRenderInterface());
+    if (render != nullptr && (lastFrame < 0.0f || now - lastFrame >= 0.25f)) {
         render->ClearFrame();
         context->Render();
         render->PresentFrame();
+        lastFrame = now;
     }
     SDL_Delay(10);
 }
