@@ -167,6 +167,8 @@ TEST(ProgramDataFiles, BoardTakesClicksWithoutAStyleSheet)
     std::this_thread::sleep_for(300ms);
     tavlo.click(512, 384);
     EXPECT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
+    std::this_thread::sleep_for(1500ms); // the next once-a-second frame shows it
+    tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-without-style-sheet.png");
     tavlo.key("Escape");
     EXPECT_EQ(tavlo.waitForExit(), 0);
 }
