@@ -49,8 +49,9 @@ sf_count_t promisedWavFrames(const std::string& path)
         if (!in.read(reinterpret_cast<char*>(header), 8))
             return -1;
         const std::uint32_t size = little32(header + 4);
+        // Streaming writers leave the size open (all ones): nothing is promised then.
         if (std::memcmp(header, "data", 4) == 0)
-            return blockAlign == 0 ? -1 : static_cast<sf_count_t>(size / blockAlign);
+            return blockAlign == 0 || size == 0xFFFFFFFFu ? -1 : static_cast<sf_count_t>(size / blockAlign);
         if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
             unsigned char format[16];
             if (!in.read(reinterpret_cast<char*>(format), 16))
