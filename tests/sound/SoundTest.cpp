@@ -139,3 +139,21 @@ TEST(Sound, DamagedFilesGiveOneLineNamingThem)
         EXPECT_EQ(loud, 1);
     }
 }
+
+// A streaming writer leaves the data size open; that is no cut file.
+TEST(Sound, OpenDataSizeIsNotTakenForACut)
+{
+    std::ifstream shipped("data/sound/stone.wav", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const auto data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    bytes.replace(data + 4, 4, "\xff\xff\xff\xff");
+    TempFolder folder;
+    const std::string path = folder.file("open.wav");
+    std::ofstream(path, std::ios::binary) << bytes;
+    LogCapture log;
+    const Sound sound(path);
+    EXPECT_GT(sound.frames(), 0u);
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+}
