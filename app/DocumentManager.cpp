@@ -4,6 +4,29 @@
 
 EventHandler* DocumentManager::currentHandler = nullptr;
 
+namespace {
+
+constexpr int keyEscape = 81;
+
+class QuitOnEscapeListener : public Rocket::Core::EventListener {
+public:
+    void ProcessEvent(Rocket::Core::Event& event) override
+    {
+        if (event.GetParameter<int>("key_identifier", 0) == keyEscape)
+            Shell::Quit();
+    }
+};
+
+} // namespace
+
+void DocumentManager::QuitOnEscape(Rocket::Core::Context* context)
+{
+    // Left alive at exit on purpose, like the handlers: documents may outlive main.
+    static auto* listener = new QuitOnEscapeListener();
+    for (int i = 0; context != nullptr && i < context->GetNumDocuments(); ++i)
+        context->GetDocument(i)->AddEventListener("keyup", listener);
+}
+
 std::map<Rocket::Core::String, EventHandler*, DocumentManager::ByteOrder>& DocumentManager::handlers()
 {
     // Left alive at exit on purpose: the handlers may still be in use then.

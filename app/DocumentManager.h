@@ -16,6 +16,9 @@ public:
     // Loads "data/gui/<name>.rml" into the context "main", shows it and makes
     // its handler current; false (handler unchanged) when it cannot be loaded.
     static bool OpenDocument(const Rocket::Core::String& name);
+    // Lets the Escape key end the program from every document open in the context,
+    // for documents that hold no game to hear the keys. Key releases, as the game's.
+    static void QuitOnEscape(Rocket::Core::Context* context);
     // Runs the ';'-separated commands of an event attribute.
     static void RunCommands(Rocket::Core::Event& event, const Rocket::Core::String& value);
 

@@ -11,6 +11,7 @@
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "game/Logger.h"
 #include "gtp/GtpEngine.h"
+#include "view/ShaderSource.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
       thread(&model, &GtpEngine::create),
       controller(&model, &view, &thread)
 {
+    // The board fills the window and takes the clicks even without a style sheet.
+    SetDefaultStyle("display: block; position: fixed; left: 0; top: 0; width: 100%; height: 100%; z-index: 0");
     // One clock for the whole program: the shell's.
     view.clock = [] { return Shell::Seconds(); };
     overlay.init(); // throws when its program does not build
@@ -186,6 +189,12 @@ void ElementGame::updateLabels()
         std::lock_guard lock(model.modelLock);
         state = model.record;
     }
-    if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.players))
+    static const char* const modeNames[] = {"3D", "anaglyph", "2D", "2.5D"};
+    const BoardScene& scene = view.scene;
+    const Rocket::Core::String sceneProblem =
+        scene.ready && !programComplete(scene.program)
+            ? Rocket::Core::String(textLimit, "The %s board did not build (see the log)", modeNames[(scene.mode & 3)])
+            : Rocket::Core::String();
+    if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.players, sceneProblem))
         view.setDirty(DirtyRedraw);
 }

@@ -37,8 +37,10 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
 }
 
 bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
-                       const std::vector<std::unique_ptr<Player>>& players)
+                       const std::vector<std::unique_ptr<Player>>& players, const Rocket::Core::String& sceneProblem)
 {
+    // What "lblMessage" last showed of the scene; UI thread only, like the labels.
+    static Rocket::Core::String shownProblem;
     bool redraw = false;
     auto find = [&](const char* id) { return document ? document->GetElementById(id) : nullptr; };
     auto write = [&](const char* id, const Rocket::Core::String& text) {
@@ -99,8 +101,9 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         redraw = true;
     }
 
-    if (state.message != shown.message) {
+    if (state.message != shown.message || sceneProblem != shownProblem) {
         shown.message = state.message;
+        shownProblem = sceneProblem;
         if (state.message == GameMessage::WhiteWinsByScore || state.message == GameMessage::BlackWinsByScore) {
             const ScoreBreakdown& score = state.breakdown;
             write("cntWhite", Rocket::Core::String(textLimit, "White: %d + %d + %d", score.capturedBlack,
@@ -108,7 +111,10 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
             write("cntBlack", Rocket::Core::String(textLimit, "Black: %d + %d + %d", score.capturedWhite,
                                                    score.deadWhite, score.blackTerritory));
         }
-        write("lblMessage", messageText(state));
+        const Rocket::Core::String text = messageText(state);
+        write("lblMessage", sceneProblem.empty() ? text
+                            : text.empty()   ? sceneProblem
+                                             : Rocket::Core::String(text + " · " + sceneProblem));
         redraw = true;
     }
     return redraw;

@@ -15,8 +15,11 @@ class HudLabels {
 public:
     // Returns whether a rewrite asks for a redraw (every rewrite but a
     // player name's does). UI thread; no lock may be held.
+    // sceneProblem (empty when none) follows the message in "lblMessage", so a
+    // board that could not be built says so on screen.
     static bool update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
-                       const std::vector<std::unique_ptr<Player>>& players);
+                       const std::vector<std::unique_ptr<Player>>& players,
+                       const Rocket::Core::String& sceneProblem = Rocket::Core::String());
 
     // The text of a message code; empty for codes without one.
     static Rocket::Core::String messageText(const GameState& state);

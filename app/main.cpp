@@ -5,6 +5,7 @@
 #include <string>
 
 #include <GL/glew.h>
+#include <SDL.h>
 #include <Rocket/Controls.h>
 #include <Rocket/Core.h>
 #include <Rocket/Debugger.h>
@@ -31,6 +32,44 @@ void gameLoopCallback()
 {
     if (gameElement != nullptr)
         gameElement->gameLoop();
+}
+
+// Without a game the documents are still shown, a few frames a second:
+// nothing there changes but the pointer's hover.
+void documentLoopCallback()
+{
+    static float lastFrame = -1.0f;
+    context->Update();
+    const float now = Shell::Seconds();
+    auto* render = dynamic_cast<ShellRenderInterfaceOpenGL*>(Rocket::Core::GetRenderInterface());
+    if (render != nullptr && (lastFrame < 0.0f || now - lastFrame >= 0.25f)) {
+        render->ClearFrame();
+        context->Render();
+        render->PresentFrame();
+        lastFrame = now;
+    }
+    SDL_Delay(10);
+}
+
+// The game element of the top document. When the documents lack it, says
+// which document and element, and lets Escape end the program, since no game
+// controller hears the keys then.
+ElementGame* findGameElement(const std::shared_ptr<spdlog::logger>& logger)
+{
+    Rocket::Core::ElementDocument* window = context->GetDocument("game_window");
+    Rocket::Core::Element* element = window ? window->GetElementById("game") : nullptr;
+    if (auto* game = dynamic_cast<ElementGame*>(element))
+        return game;
+    const Rocket::Core::String document = window ? window->GetSourceURL() : Rocket::Core::String("data/gui/tavlo.rml");
+    if (window == nullptr)
+        logger->error("Document {}: no element \"game_window\" (its body); nothing to play", document.c_str());
+    else if (element == nullptr)
+        logger->error("Document {}: no element \"game\"; nothing to play", document.c_str());
+    else
+        logger->error("Document {}: element \"game\" is a <{}>, not a <game>; nothing to play", document.c_str(),
+                      element->GetTagName().c_str());
+    DocumentManager::QuitOnEscape(context);
+    return nullptr;
 }
 
 } // namespace
@@ -80,9 +119,8 @@ int main(int argc, char** argv)
     DocumentManager::AddHandler("tavlo", new EventHandlerNewGame());
 
     if (DocumentManager::OpenDocument("tavlo")) {
-        if (Rocket::Core::ElementDocument* window = context->GetDocument("game_window"))
-            gameElement = dynamic_cast<ElementGame*>(window->GetElementById("game"));
-        Shell::RunLoop(gameLoopCallback); // ends the process
+        gameElement = findGameElement(logger);
+        Shell::RunLoop(gameElement ? gameLoopCallback : documentLoopCallback); // ends the process
     }
 
     logger->debug("Before context destroy");

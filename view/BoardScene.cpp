@@ -97,7 +97,7 @@ void BoardScene::sceneInit(int newMode)
         std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
         glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
         log.resize(std::char_traits<char>::length(log.c_str()));
-        logger->error("sceneInit(): Program linking failed: {0}", log);
+        logger->error("sceneInit(): Program linking failed: {} with {}: {}", vertexPath, fragmentPath, log);
         glDeleteProgram(program);
         program = 0;
     }

@@ -1,9 +1,14 @@
 #include "view/ShaderSource.h"
 
+#include <cstdlib>
+#include <deque>
 #include <fstream>
-#include <regex>
-#include <sstream>
+#include <mutex>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "game/Logger.h"
 
@@ -21,36 +26,198 @@ std::string readFile(const std::string& path)
     return text;
 }
 
-namespace {
+bool fileReadable(const std::string& path) { return std::ifstream(path).is_open(); }
 
-std::string expandIncludes(const std::string& path, int depth)
+void ShaderLineMap::append(const std::string& file, const std::string& text, int first)
 {
-    static const std::regex include(R"re(^\s*#include\s+"([^"]+)"\s*$)re");
-    const std::string text = readFile(path);
-    if (text.empty() && depth > 0)
-        consoleLogger()->error("Shader file {} cannot be read", path);
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::istringstream lines(text);
+    const int index = fileIndex(file);
+    int line = first;
+    for (std::size_t at = 0; at < text.size(); ++line) {
+        appendLine(index, line);
+        const std::size_t end = text.find('\n', at);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+}
+
+void ShaderLineMap::appendLine(int file, int line) { origins.push_back({file, line}); }
+
+int ShaderLineMap::fileIndex(const std::string& file)
+{
+    for (std::size_t i = 0; i < fileNames.size(); ++i)
+        if (fileNames[i] == file)
+            return static_cast<int>(i);
+    fileNames.push_back(file);
+    return static_cast<int>(fileNames.size()) - 1;
+}
+
+bool ShaderLineMap::origin(long line, Origin& out) const
+{
+    if (line < 1 || static_cast<std::size_t>(line) > origins.size() + 1 || fileNames.empty())
+        return false;
+    if (static_cast<std::size_t>(line) <= origins.size()) {
+        out = origins[static_cast<std::size_t>(line) - 1];
+    } else if (origins.empty()) {
+        out = {0, 1};  // an empty text: its first file's start
+    } else {
+        // The end of the text, where a compiler reports what is still missing.
+        out = {origins.back().file, origins.back().line + 1};
+    }
+    return true;
+}
+
+bool programComplete(GLuint program)
+{
+    if (program == 0 || glIsProgram(program) != GL_TRUE)
+        return false;
+    GLint linked = GL_FALSE;
+    GLint shaders = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(program, GL_ATTACHED_SHADERS, &shaders);
+    return linked == GL_TRUE && shaders >= 2;
+}
+
+std::string placeCompileLog(const std::string& log, const ShaderLineMap& map)
+{
     std::string out;
-    std::smatch match;
-    for (std::string line; std::getline(lines, line);) {
-        if (std::regex_match(line, match, include)) {
-            if (depth >= 4) {
-                consoleLogger()->error("Shader file {}: includes nested too deep at {}", path, match[1].str());
-                continue;
+    out.reserve(log.size());
+    std::size_t at = 0;
+    while (at < log.size()) {
+        std::size_t end = log.find('\n', at);
+        end = end == std::string::npos ? log.size() : end + 1;
+        const std::string_view line(log.data() + at, end - at);
+        // Drivers write "SOURCE:LINE(COLUMN): ..."; only source string 0 is ours.
+        std::size_t colon = line.find_first_not_of("0123456789");
+        long number = 0;
+        std::size_t digitsEnd = colon;
+        ShaderLineMap::Origin origin;
+        bool placed = false;
+        if (colon != std::string_view::npos && colon > 0 && line[colon] == ':' && line.substr(0, colon) == "0") {
+            digitsEnd = line.find_first_not_of("0123456789", colon + 1);
+            if (digitsEnd != std::string_view::npos && digitsEnd > colon + 1 && digitsEnd - colon <= 10 &&
+                line[digitsEnd] == '(') {
+                number = std::strtol(std::string(line.substr(colon + 1, digitsEnd - colon - 1)).c_str(), nullptr, 10);
+                placed = map.origin(number, origin);
             }
-            out += expandIncludes(dir + match[1].str(), depth + 1);
-        } else {
-            out += line + '\n';
         }
+        if (placed)
+            out += fmt::format("{}:{}", map.files()[static_cast<std::size_t>(origin.file)], origin.line);
+        out.append(line.substr(placed ? digitsEnd : 0));
+        at = end;
     }
     return out;
 }
 
+namespace {
+
+constexpr int includeDepthLimit = 4;
+constexpr int includeCountLimit = 1000;
+constexpr const char* blanks = " \t\r\v\f";
+
+enum class IncludeLine { None, Name, Malformed };
+
+// Reads `#include "name"` with only blanks around it, without a backtracking
+// matcher: its cost stays linear however long the line.
+IncludeLine parseInclude(const std::string& line, std::string& name)
+{
+    const std::size_t hash = line.find_first_not_of(blanks);
+    if (hash == std::string::npos || line.compare(hash, 8, "#include") != 0)
+        return IncludeLine::None;
+    const std::size_t open = line.find_first_not_of(blanks, hash + 8);
+    if (open == hash + 8 || open == std::string::npos || line[open] != '"')
+        return IncludeLine::Malformed;
+    const std::size_t close = line.find('"', open + 1);
+    if (close == std::string::npos || close == open + 1 || line.find_first_not_of(blanks, close + 1) != std::string::npos)
+        return IncludeLine::Malformed;
+    name = line.substr(open + 1, close - open - 1);
+    return IncludeLine::Name;
+}
+
+struct Expansion {
+    std::string text;
+    ShaderLineMap map;
+    int includes = 0;
+    bool stopped = false;  // a limit was reached; logged once
+    bool tooDeep = false;  // an include was refused for depth; logged once
+};
+
+void expandIncludes(const std::string& path, int depth, Expansion& e, const std::string& includer, int includerLine)
+{
+    const auto log = consoleLogger();
+    if (depth == 0)
+        e.map.fileIndex(path);  // an empty or unreadable top file still names compile errors
+    std::ifstream in(path);
+    if (!in) {
+        if (depth == 0)
+            log->error("Shader file {} cannot be read", path);
+        else
+            log->error("Shader file {} line {}: the included file {} cannot be read", includer, includerLine, path);
+        return;
+    }
+    const int fileIndex = e.map.fileIndex(path);
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    int number = 0;
+    std::string name;
+    for (std::string line; !e.stopped && std::getline(in, line);) {
+        ++number;
+        if (line.size() > shaderLineLimit) {
+            log->error("Shader file {} line {} refused: longer than {} characters", path, number, shaderLineLimit);
+            continue;
+        }
+        switch (parseInclude(line, name)) {
+        case IncludeLine::None:
+            if (e.text.size() + line.size() + 1 > shaderTextLimit) {
+                log->error("Shader file {} line {}: the text with its includes passes {} bytes; the rest is left out",
+                           path, number, shaderTextLimit);
+                e.stopped = true;
+                break;
+            }
+            e.text += line;
+            e.text += '\n';
+            e.map.appendLine(fileIndex, number);
+            break;
+        case IncludeLine::Malformed:
+            log->error("Shader file {} line {} refused: an include reads #include \"name\"", path, number);
+            break;
+        case IncludeLine::Name:
+            if (name.size() > shaderIncludeNameLimit) {
+                log->error("Shader file {} line {} refused: the included name is longer than {} characters", path,
+                           number, shaderIncludeNameLimit);
+            } else if (++e.includes > includeCountLimit) {
+                log->error("Shader file {} line {}: more than {} includes; the rest is left out", path, number,
+                           includeCountLimit);
+                e.stopped = true;
+            } else if (depth >= includeDepthLimit) {
+                // Once: a file that includes itself repeatedly would say it at every line.
+                if (!e.tooDeep)
+                    log->error("Shader file {} line {}: includes nested too deep at {}", path, number, name);
+                e.tooDeep = true;
+            } else {
+                expandIncludes(dir + name, depth + 1, e, path, number);
+            }
+            break;
+        }
+    }
+}
+
+// The line origins of readShaderFile's last few results, so that a failed
+// compile of one of them can name file and line. Any thread may read shaders.
+std::mutex recentMutex;
+std::deque<std::pair<std::string, ShaderLineMap>> recent;  // guarded by recentMutex
+constexpr std::size_t recentLimit = 4;
+
 } // namespace
 
-std::string readShaderFile(const std::string& path) { return expandIncludes(path, 0); }
+std::string readShaderFile(const std::string& path)
+{
+    Expansion e;
+    expandIncludes(path, 0, e, path, 0);
+    const std::lock_guard<std::mutex> lock(recentMutex);
+    if (recent.size() >= recentLimit)
+        recent.pop_front();
+    recent.emplace_back(e.text, std::move(e.map));
+    return e.text;
+}
 
 GLuint shaderCompileFromString(GLenum type, const std::string& source)
 {
@@ -67,7 +234,16 @@ GLuint shaderCompileFromString(GLenum type, const std::string& source)
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
     std::vector<GLchar> log(static_cast<size_t>(logLength > 0 ? logLength : 1), '\0');
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    consoleLogger()->error("shaderCompileFromString(): Unable to compile: {}", log.data());
+    std::string placed = log.data();
+    {
+        const std::lock_guard<std::mutex> lock(recentMutex);
+        for (const auto& [expanded, map] : recent)
+            if (expanded == source) {
+                placed = placeCompileLog(placed, map);
+                break;
+            }
+    }
+    consoleLogger()->error("shaderCompileFromString(): Unable to compile: {}", placed);
     glDeleteShader(shader);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -8,12 +9,61 @@
 // cannot be opened (nothing is logged).
 std::string readFile(const std::string& path);
 
+// Whether the file can be opened for reading.
+bool fileReadable(const std::string& path);
+
+// Where each line of a shader's source text came from, so that the compiler's
+// line numbers can be given as file and line.
+class ShaderLineMap {
+public:
+    struct Origin {
+        int file = 0;  // index into files()
+        int line = 0;  // 1-based, in that file
+    };
+
+    // Appends the lines of text, all from the named file, starting at line first.
+    void append(const std::string& file, const std::string& text, int first = 1);
+    // Appends one line that came from line of file.
+    void appendLine(int file, int line);
+    // The index of a file name, added when new.
+    int fileIndex(const std::string& file);
+
+    const std::vector<std::string>& files() const { return fileNames; }
+    // Origin of a 1-based line of the whole text, or of the line after its end
+    // (where compilers report a text cut short); false when out of range.
+    bool origin(long line, Origin& out) const;
+    std::size_t lineCount() const { return origins.size(); }
+
+private:
+    std::vector<std::string> fileNames;
+    std::vector<Origin> origins;
+};
+
+// The compiler's log with every "0:LINE(COL)" position at a line start, LINE
+// counted over the whole text, rewritten as "FILE:LINE(COL)". Other lines
+// are left as they are.
+std::string placeCompileLog(const std::string& log, const ShaderLineMap& map);
+
 // A shader file with its `#include "name"` lines replaced by the named files
 // (found beside the including one, nested at most a few deep): the scene's
-// modes share their functions that way. An included file that cannot be read
-// is logged and left out, so the compiler then says what is missing.
+// modes share their functions that way. A file that cannot be read, an
+// include line that is malformed or too long, and an expansion that grows
+// too large are each logged with the file and line, and left out, so the
+// compiler then says what is missing. Remembers the origin of every line of
+// its last few results for shaderCompileFromString. Linear in the text read.
 std::string readShaderFile(const std::string& path);
 
+// The bounds readShaderFile applies: a longer line is refused, and so is an
+// include whose name is longer or that would take the text past the size.
+inline constexpr std::size_t shaderLineLimit = 16384;
+inline constexpr std::size_t shaderIncludeNameLimit = 255;
+inline constexpr std::size_t shaderTextLimit = 8u << 20;
+
+// Whether a program is linked with both its stages: a stage that did not compile
+// is left out of the scene's program, which may still link. Needs a current GL context.
+bool programComplete(GLuint program);
+
 // Compiles one shader stage from source. Returns the shader name, or 0 after
-// logging the compiler's log at error level on "console". Needs a current GL context.
+// logging the compiler's log at error level on "console" (with file and line
+// when the source is a recent result of readShaderFile). Needs a current GL context.
 GLuint shaderCompileFromString(GLenum type, const std::string& source);

@@ -95,10 +95,10 @@ bool ShellRenderInterfaceOpenGL::LoadTexture(TextureHandle& texture_handle, Vect
     case TgaImage::Result::HeaderOnly:
         return false;
     case TgaImage::Result::NotUncompressed:
-        Log::Message(Log::LT_ERROR, "Only 24/32bit uncompressed TGAs are supported.");
+        Log::Message(Log::LT_ERROR, "TGA %s: Only 24/32bit uncompressed TGAs are supported.", source.c_str());
         return false;
     case TgaImage::Result::TooFewBits:
-        Log::Message(Log::LT_ERROR, "Only 24 and 32bit textures are supported");
+        Log::Message(Log::LT_ERROR, "TGA %s: Only 24 and 32bit textures are supported", source.c_str());
         return false;
     case TgaImage::Result::BadDimensions:
         Log::Message(Log::LT_ERROR, "TGA %s: width and height must be positive", source.c_str());

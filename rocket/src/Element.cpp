@@ -244,6 +244,14 @@ bool Element::SetProperty(const String& name, const String& value)
     return ok;
 }
 
+bool Element::SetDefaultStyle(const String& declarations)
+{
+    data->default_style.clear();
+    bool ok = parseInlineStyle(declarations, String(), data->default_style, "<" + data->tag + "> default style");
+    MarkStyleDirty(this);
+    return ok;
+}
+
 void Element::RemoveProperty(const String& name)
 {
     std::vector<PropertyId> ids;

@@ -28,6 +28,7 @@ struct ElementData {
     std::vector<String> classes;
     std::vector<String> pseudo_classes;
     std::vector<Property> inline_style;
+    std::vector<Property> default_style;  // below every sheet rule (Element::SetDefaultStyle)
 
     Element* parent = nullptr;
     std::vector<Element*> children;

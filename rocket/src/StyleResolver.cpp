@@ -192,13 +192,16 @@ void compute(Element* e, const ComputedValues* parent, const StyleSheetData* she
     std::stable_sort(scratch.begin(), scratch.end());
 
     // font-size first: em lengths of the same element depend on it.
+    for (const Property& p : d.default_style)
+        if (p.id == PropertyId::FontSize) applyFontSize(p, cv, parent_size, ppi);
     for (const Match& m : scratch)
-        for (const Property& p : m.rule->properties)
+        for (const Property& p : *m.rule->properties)
             if (p.id == PropertyId::FontSize) applyFontSize(p, cv, parent_size, ppi);
     for (const Property& p : d.inline_style)
         if (p.id == PropertyId::FontSize) applyFontSize(p, cv, parent_size, ppi);
+    for (const Property& p : d.default_style) apply(p, cv, ppi);
     for (const Match& m : scratch)
-        for (const Property& p : m.rule->properties) apply(p, cv, ppi);
+        for (const Property& p : *m.rule->properties) apply(p, cv, ppi);
     for (const Property& p : d.inline_style) apply(p, cv, ppi);
 }
 

@@ -1,5 +1,8 @@
 #include <Rocket/Core/StyleSheet.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <Rocket/Core/Log.h>
 #include <Rocket/Core/StringUtilities.h>
 
@@ -18,13 +21,28 @@ StyleSheet::~StyleSheet() = default;
 
 namespace {
 
-int lineAt(const String& text, std::size_t offset)
-{
+// Line numbers of offsets visited in increasing order, counted once over the
+// text: counting from the start for every rule made large sheets quadratic.
+class LineCounter {
+public:
+    explicit LineCounter(const String& text) : text(text) {}
+    int at(std::size_t offset)
+    {
+        offset = std::min(offset, text.size());
+        if (offset < counted) {
+            counted = 0;
+            line = 1;
+        }
+        for (; counted < offset; ++counted)
+            if (text[counted] == '\n') ++line;
+        return line;
+    }
+
+private:
+    const String& text;
+    std::size_t counted = 0;
     int line = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == '\n') ++line;
-    return line;
-}
+};
 
 // Comments become blanks so that offsets (and line numbers) stay the same.
 String stripComments(const String& text)
@@ -48,15 +66,16 @@ bool StyleSheet::LoadStyleSheet(const String& rcss, const String& source)
 {
     const String where = source.empty() ? String("style sheet") : source;
     String text = stripComments(rcss);
+    LineCounter lines(text);
     std::size_t i = 0;
     int added = 0;
     bool clean = true;
     while (i < text.size()) {
         std::size_t open = text.find('{', i);
         if (open == std::string::npos) {
-            if (text.find_first_not_of(" \t\r\n", i) != std::string::npos) {
+            if (std::size_t stray = text.find_first_not_of(" \t\r\n", i); stray != std::string::npos) {
                 Log::Message(Log::LT_WARNING, "%s:%d: text after the last rule ignored", where.c_str(),
-                             lineAt(text, i));
+                             lines.at(stray));
                 clean = false;
             }
             break;
@@ -64,13 +83,14 @@ bool StyleSheet::LoadStyleSheet(const String& rcss, const String& source)
         std::size_t close = text.find('}', open);
         if (close == std::string::npos) {
             Log::Message(Log::LT_ERROR, "%s:%d: rule without a closing '}' ignored", where.c_str(),
-                         lineAt(text, open));
+                         lines.at(open));
             clean = false;
             break;
         }
         String selectors = text.substr(i, open - i);
         String body = text.substr(open + 1, close - open - 1);
-        int line = lineAt(text, i + selectors.find_first_not_of(" \t\r\n"));
+        const std::size_t first = selectors.find_first_not_of(" \t\r\n");
+        int line = lines.at(first == std::string::npos ? open : i + first);
         i = close + 1;
         if (selectors.find('}') != std::string::npos || body.find('{') != std::string::npos) {
             Log::Message(Log::LT_ERROR, "%s:%d: malformed rule ignored", where.c_str(), line);
@@ -78,7 +98,7 @@ bool StyleSheet::LoadStyleSheet(const String& rcss, const String& source)
             continue;
         }
 
-        std::vector<Property> properties;
+        auto properties = std::make_shared<std::vector<Property>>();
         StringList declarations;
         StringUtilities::ExpandString(declarations, body, ';');
         for (const String& declaration : declarations) {
@@ -95,7 +115,7 @@ bool StyleSheet::LoadStyleSheet(const String& rcss, const String& source)
                 clean = false;
                 continue;
             }
-            properties.insert(properties.end(), parsed.begin(), parsed.end());
+            properties->insert(properties->end(), parsed.begin(), parsed.end());
         }
 
         StringList list;

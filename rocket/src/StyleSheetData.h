@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <Rocket/Core/StyleSheet.h>
@@ -26,7 +27,8 @@ struct Selector {
 
 struct StyleRule {
     Selector selector;
-    std::vector<Property> properties;
+    // Shared by the rules of one selector list, so a long list costs no copies.
+    std::shared_ptr<const std::vector<Property>> properties;
     int order = 0;  // source order, across combined sheets
 };
 

@@ -164,3 +164,49 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildIsLoggedAndThrown)
         }
     }
 }
+
+// The reason the program ends with names the file, and the line for a compile error.
+TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildNamesTheFile)
+{
+    struct Case {
+        const char* name;
+        const char* file;    // the overlay file replaced
+        const char* text;    // its text, or nullptr to remove it
+        const char* reason;  // what the error says, from its start
+        const char* error;   // an error line expected, or nullptr
+    };
+    const Case cases[] = {
+        {"fragment syntax error", "overlay-fragment.glsl", "// fine\nvoid main() { gl_FragColor = ; }\n",
+         "the overlay Fragment shader failed to compile: data/glsl/overlay-fragment.glsl:2(", nullptr},
+        {"atlas syntax error", "overlay-atlas.glsl", "vec4 broken( {\n",
+         "the overlay Fragment shader failed to compile: data/glsl/overlay-atlas.glsl:1(", nullptr},
+        {"vertex syntax error", "overlay-vertex.glsl", "\n\n\nvoid main() { gl_Position = ; }\n",
+         "the overlay Vertex shader failed to compile: data/glsl/overlay-vertex.glsl:4(", nullptr},
+        {"missing fragment", "overlay-fragment.glsl", nullptr,
+         "the overlay shader file data/glsl/overlay-fragment.glsl cannot be read",
+         "Overlay shader file data/glsl/overlay-fragment.glsl cannot be read"},
+        {"vertex shader without main", "overlay-vertex.glsl", "uniform mat4 m;\n",
+         "the overlay shader program of data/glsl/overlay-vertex.glsl, data/glsl/overlay-fragment.glsl and "
+         "data/glsl/overlay-atlas.glsl failed to link: ",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingFolder folder;
+        for (const char* file : {"overlay-vertex.glsl", "overlay-fragment.glsl", "overlay-atlas.glsl"})
+            if (std::string(file) != c.file)
+                folder.copy(std::string("data/glsl/") + file);
+        if (c.text)
+            folder.write(std::string("data/glsl/") + c.file, c.text);
+        LogCapture log;
+        try {
+            GlyphyState state;
+            ADD_FAILURE() << "built";
+        } catch (const OverlayProgramError& failure) {
+            EXPECT_EQ(std::string(failure.what()).rfind(c.reason, 0), 0u) << failure.what();
+        }
+        if (c.error) {
+            EXPECT_EQ(log.count(c.error, spdlog::level::err), 1);
+        }
+    }
+}

@@ -71,14 +71,16 @@ TEST_F(LoadTexture, MissingAndHeaderOnlyFilesFailWithoutAMessage)
 
 TEST_F(LoadTexture, RunLengthEncodedIsRefusedWithTheFirstText)
 {
-    EXPECT_FALSE(load(file("rle.tga", 10, 32, 16)));
-    EXPECT_EQ(log.count("Only 24/32bit uncompressed TGAs are supported.", spdlog::level::err), 1);
+    const std::string path = file("rle.tga", 10, 32, 16);
+    EXPECT_FALSE(load(path));
+    EXPECT_EQ(log.count("TGA " + path + ": Only 24/32bit uncompressed TGAs are supported.", spdlog::level::err), 1);
 }
 
 TEST_F(LoadTexture, SixteenBitIsRefusedWithTheSecondText)
 {
-    EXPECT_FALSE(load(file("16.tga", 2, 16, 8)));
-    EXPECT_EQ(log.count("Only 24 and 32bit textures are supported", spdlog::level::err), 1);
+    const std::string path = file("16.tga", 2, 16, 8);
+    EXPECT_FALSE(load(path));
+    EXPECT_EQ(log.count("TGA " + path + ": Only 24 and 32bit textures are supported", spdlog::level::err), 1);
 }
 
 TEST_F(LoadTexture, ATruncatedFileIsRefusedNamingTheFile)

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(Sound, DecodesMonoAndStereoExactly)
         EXPECT_EQ(sound.channels(), c.channels);
         EXPECT_EQ(sound.frames(), c.frames);
         EXPECT_EQ(std::vector<std::int32_t>(sound.samples().begin(), sound.samples().end()), c.samples);
-        EXPECT_EQ(log.count("sound " + path + " frame count " + std::to_string(c.frames), spdlog::level::warn), 1);
+        EXPECT_EQ(log.count("sound " + path + " frame count " + std::to_string(c.frames), spdlog::level::debug), 1);
         EXPECT_EQ(log.lines().size(), 1u);
     }
 }
@@ -51,7 +52,7 @@ TEST(Sound, EmptyFileIsNotRefused)
     LogCapture log;
     const Sound sound(path);
     EXPECT_EQ(sound.frames(), 0u);
-    EXPECT_EQ(log.count("sound " + path + " frame count 0", spdlog::level::warn), 1);
+    EXPECT_EQ(log.count("sound " + path + " frame count 0", spdlog::level::debug), 1);
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -83,4 +84,76 @@ TEST(Sound, UnplayableFilesAreRefusedWithOneErrorLine)
         EXPECT_EQ(lines[0].text.rfind("sound " + path + " refused: " + c.reason, 0), 0u) << lines[0].text;
         EXPECT_EQ(lines[1].text, "sound " + path + " frame count 0");
     }
+}
+
+TEST(Sound, ShippedFilesLoadWithoutAWarning)
+{
+    for (const std::string path : {"data/sound/stone.wav", "data/sound/collision.wav"}) {
+        LogCapture log;
+        const Sound sound(path);
+        EXPECT_GT(sound.frames(), 0u) << path;
+        for (const auto& line : log.lines())
+            EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+    }
+}
+
+// Damaged copies of a shipped sound: each is one line naming the file, at the
+// level given, and plays what is left of it.
+TEST(Sound, DamagedFilesGiveOneLineNamingThem)
+{
+    std::ifstream shipped("data/sound/stone.wav", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        spdlog::level::level_enum level;
+        std::string text;  // after "sound <path> "
+        bool plays;
+    } cases[] = {
+        {"empty.wav",  "",                           spdlog::level::err,  "refused: it cannot be read: ", false},
+        {"cut.wav",    whole.substr(0, whole.size() / 2), spdlog::level::warn, "is cut short: ",          true},
+        {"header.wav", whole.substr(0, 44),          spdlog::level::warn, "is cut short: 0 of ",          false},
+        {"noise.wav",  noise,                        spdlog::level::err,  "refused: it cannot be read: ", false},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        LogCapture log;
+        const Sound sound(path);
+        EXPECT_EQ(sound.frames() > 0, c.plays);
+        int loud = 0;
+        for (const auto& line : log.lines()) {
+            if (line.level < spdlog::level::warn)
+                continue;
+            ++loud;
+            EXPECT_EQ(line.level, c.level);
+            EXPECT_EQ(line.text.rfind("sound " + path + " " + c.text, 0), 0u) << line.text;
+        }
+        EXPECT_EQ(loud, 1);
+    }
+}
+
+// A streaming writer leaves the data size open; that is no cut file.
+TEST(Sound, OpenDataSizeIsNotTakenForACut)
+{
+    std::ifstream shipped("data/sound/stone.wav", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const auto data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    bytes.replace(data + 4, 4, "\xff\xff\xff\xff");
+    TempFolder folder;
+    const std::string path = folder.file("open.wav");
+    std::ofstream(path, std::ios::binary) << bytes;
+    LogCapture log;
+    const Sound sound(path);
+    EXPECT_GT(sound.frames(), 0u);
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.level, spdlog::level::warn) << line.text;
 }

@@ -291,7 +291,7 @@ TEST_F(Scene, FailedLinkLeavesProgramZeroAndTheSceneDrawsWithoutEffect)
         s.sceneInit(0);
     }
     s.ready = true;
-    EXPECT_TRUE(log.contains("sceneInit(): Program linking failed: "));
+    EXPECT_TRUE(log.contains("sceneInit(): Program linking failed: data/glsl/vertex.glsl with data/glsl/fragment.glsl: "));
     EXPECT_EQ(s.program, 0u);
     EXPECT_EQ(s.stoneBlockIndex, GL_INVALID_INDEX);
     for (int u = 0; u < BoardScene::UniformCount; ++u)

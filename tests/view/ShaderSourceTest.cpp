@@ -6,7 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include "GlContext.h"
+#include "support/LogCapture.h"
 #include "view/ShaderSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of shader files that is removed again.
+class GlslFolder {
+public:
+    GlslFolder() : dir(fs::temp_directory_path() / ("tavlo-include-" + std::to_string(::getpid()))) { fs::create_directories(dir); }
+    ~GlslFolder() { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return path(name);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+
+private:
+    fs::path dir;
+};
+
+} // namespace
 
 TEST(ShaderSource, IncludesAreExpandedBesideTheIncludingFile)
 {
@@ -22,4 +46,124 @@ TEST(ShaderSource, IncludesAreExpandedBesideTheIncludingFile)
     EXPECT_EQ(readShaderFile((dir / "loop.glsl").string()), "x\nx\nx\nx\nx\n");
     EXPECT_EQ(readShaderFile((dir / "none.glsl").string()), "");
     std::filesystem::remove_all(dir);
+}
+
+// Each bad line is one error naming the file and the line; it is left out and
+// the lines around it stay.
+TEST(ShaderSource, BadLinesAreRefusedWithFileAndLine)
+{
+    const std::string longName(shaderIncludeNameLimit + 1, 'n');
+    const struct {
+        const char* name;
+        std::string line;
+        std::string message;  // after "Shader file <path> line 2"
+    } cases[] = {
+        {"long blank line",    std::string(30000, ' '),                  " refused: longer than 16384 characters"},
+        {"long include line",  "#include \"" + std::string(40000, 'a') + "\"", " refused: longer than 16384 characters"},
+        {"long include name",  "#include \"" + longName + "\"",           " refused: the included name is longer than 255 characters"},
+        {"unclosed name",      "#include \"lib.glsl",                    " refused: an include reads #include \"name\""},
+        {"empty name",         "#include \"\"",                          " refused: an include reads #include \"name\""},
+        {"angle brackets",     "#include <lib.glsl>",                    " refused: an include reads #include \"name\""},
+        {"text after name",    "#include \"lib.glsl\" x",                " refused: an include reads #include \"name\""},
+        {"missing include",    "#include \"gone.glsl\"",                 ": the included file "},
+    };
+    GlslFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write("main.glsl", "a\n" + c.line + "\nb\n");
+        LogCapture log;
+        EXPECT_EQ(readShaderFile(path), "a\nb\n");
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, spdlog::level::err);
+        EXPECT_EQ(lines[0].text.rfind("Shader file " + path + " line 2" + c.message, 0), 0u) << lines[0].text;
+    }
+}
+
+TEST(ShaderSource, UnreadableTopFileIsNamed)
+{
+    GlslFolder folder;
+    LogCapture log;
+    EXPECT_EQ(readShaderFile(folder.path("none.glsl")), "");
+    EXPECT_EQ(log.count("Shader file " + folder.path("none.glsl") + " cannot be read", spdlog::level::err), 1);
+}
+
+// Files that include each other many times would multiply without end: the
+// expansion stops at a bound with one line.
+TEST(ShaderSource, IncludeFanOutIsBounded)
+{
+    GlslFolder folder;
+    std::string many;
+    for (int i = 0; i < 50; ++i)
+        many += "#include \"fan.glsl\"\n";
+    folder.write("fan.glsl", "x\n" + many);
+    LogCapture log;
+    const std::string text = readShaderFile(folder.path("fan.glsl"));
+    EXPECT_LE(text.size(), shaderTextLimit);
+    int deep = 0, stops = 0;
+    for (const auto& line : log.lines()) {
+        deep += line.text.find(": includes nested too deep at fan.glsl") != std::string::npos;
+        stops += line.text.find(": more than 1000 includes; the rest is left out") != std::string::npos;
+    }
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(deep, 1);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST(ShaderSource, CompilerPositionsArePlacedInTheirFiles)
+{
+    ShaderLineMap map;
+    map.append("top.glsl", "a\nb\n");
+    map.append("lib.glsl", "c\nd\n", 7);
+    map.append("top.glsl", "e\n", 4);
+    const struct {
+        const char* log;
+        const char* placed;
+    } cases[] = {
+        {"0:1(2): error: x\n",           "top.glsl:1(2): error: x\n"},
+        {"0:4(9): error: y\n0:5(1): z", "lib.glsl:8(9): error: y\ntop.glsl:4(1): z"},
+        {"0:6(1): at the end\n",        "top.glsl:5(1): at the end\n"},
+        {"0:7(1): beyond the text\n",   "0:7(1): beyond the text\n"},
+        {"1:2(1): another source\n",    "1:2(1): another source\n"},
+        {"0:0(1): line zero\n",         "0:0(1): line zero\n"},
+        {"0:99999999999(1): huge\n",    "0:99999999999(1): huge\n"},
+        {"error: no position\n",        "error: no position\n"},
+        {"0:3 no column\n",             "0:3 no column\n"},
+        {"",                            ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeCompileLog(c.log, map), c.placed) << c.log;
+}
+
+TEST(ShaderSource, CompileErrorInAnIncludedFileNamesItsFileAndLine)
+{
+    GlContext gl(64, 64);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    GlslFolder folder;
+    const std::string top = folder.write("top.glsl", "#version 330\n#include \"lib.glsl\"\nvoid main() {}\n");
+    const std::string lib = folder.write("lib.glsl", "float f() { return 1.0; }\n\nfloat g() { return ; }\n");
+    LogCapture log;
+    EXPECT_EQ(shaderCompileFromString(GL_FRAGMENT_SHADER, readShaderFile(top)), 0u);
+    EXPECT_TRUE(log.contains("shaderCompileFromString(): Unable to compile: " + lib + ":3(")) << log.lines()[0].text;
+}
+
+TEST(ShaderSource, ExpansionStopsAtTheTextLimit)
+{
+    GlslFolder folder;
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += "float padding; // a line of a large shared file\n";
+    folder.write("big.glsl", block);
+    std::string top;
+    for (int i = 0; i < 10; ++i)
+        top += "#include \"big.glsl\"\n";
+    folder.write("top.glsl", top);
+    LogCapture log;
+    const std::string text = readShaderFile(folder.path("top.glsl"));
+    EXPECT_LE(text.size(), shaderTextLimit);
+    EXPECT_GT(text.size(), shaderTextLimit - (1u << 20));
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text.rfind("Shader file " + folder.path("big.glsl") + " line ", 0), 0u) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("passes 8388608 bytes; the rest is left out"), std::string::npos);
 }

@@ -1,10 +1,13 @@
 #include "view/overlay/GlyphyFont.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include FT_OUTLINE_H
 #include <glyphy/glyphy-freetype.h>
+
+#include <fmt/format.h>
 
 #include "game/Logger.h"
 
@@ -18,6 +21,29 @@ GlyphyFont::GlyphyFont(FT_Face face, std::shared_ptr<GlyphyAtlas> atlas)
 GlyphyFont::~GlyphyFont()
 {
     glyphy_arc_accumulator_destroy(accumulator);
+}
+
+bool GlyphyFont::checkFace(const std::string& path, const std::string& text)
+{
+    if (!FT_IS_SCALABLE(face)) {
+        logger->warn("Overlay font {} is not an outline font; the move numbers cannot be drawn with it", path);
+        return false;
+    }
+    std::string missing;
+    for (const char c : text) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
+        // Loaded as the encoder loads it; a glyph without contours draws nothing.
+        const bool drawn = glyph != 0 &&
+                           FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+                           face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
+        if (!drawn)
+            missing += c > ' ' && c < 127 ? std::string(1, c) : fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+    }
+    if (missing.empty())
+        return true;
+    logger->warn("Overlay font {} has no outline for \"{}\"; those characters of the move numbers will not show", path,
+                 missing);
+    return false;
 }
 
 void GlyphyFont::lookupGlyph(unsigned glyphId, GlyphInfo& out)

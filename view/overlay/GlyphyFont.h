@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -39,6 +40,11 @@ public:
     static glyphy_bool_t accumulateEndpoint(glyphy_arc_endpoint_t* endpoint, void* userData);
     // Logs the averages over every glyph encoded so far (debug level).
     void printStats();
+    // Whether the face can draw every character of text as an outline; when it
+    // cannot, logs one warning naming the file (path) and what is missing.
+    // A face FreeType opens may still be the wrong one: a bitmap font, or one
+    // without digits, would make the move numbers vanish silently.
+    bool checkFace(const std::string& path, const std::string& text);
 
     FT_Face face;
 

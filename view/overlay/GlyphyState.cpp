@@ -1,5 +1,6 @@
 #include "view/overlay/GlyphyState.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ std::string infoLog(GLuint object, bool isShader)
     else
         glGetProgramInfoLog(object, length, nullptr, text.data());
     return text.data();
+}
+
+// The first line of a driver's log, without its newline.
+std::string firstLine(const std::string& log)
+{
+    const std::size_t end = log.find('\n');
+    return end == std::string::npos ? log : log.substr(0, end);
 }
 
 } // namespace
@@ -91,23 +99,45 @@ void GlyphyState::setUniform(GLuint program, const char* name, double& field, do
 
 GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
 {
-    // A file that cannot be read is empty text; the build then fails and says so.
-    const std::string vertexText = readFile("data/glsl/overlay-vertex.glsl");
-    const std::string fragmentText = readFile("data/glsl/overlay-fragment.glsl");
-    const std::string atlasText = readFile("data/glsl/overlay-atlas.glsl");
+    const char* const vertexPath = "data/glsl/overlay-vertex.glsl";
+    const char* const fragmentPath = "data/glsl/overlay-fragment.glsl";
+    const char* const atlasPath = "data/glsl/overlay-atlas.glsl";
+    // A file that cannot be read is empty text; the build then fails, and the
+    // failure names the file.
+    std::string unreadable;
+    for (const char* path : {vertexPath, fragmentPath, atlasPath})
+        if (!fileReadable(path)) {
+            logger->error("Overlay shader file {} cannot be read", path);
+            if (unreadable.empty())
+                unreadable = path;
+        }
+    const std::string vertexText = readFile(vertexPath);
+    const std::string fragmentText = readFile(fragmentPath);
+    const std::string atlasText = readFile(atlasPath);
 
     const char* const vertexStrings[] = {"#version 110\n", vertexText.c_str()};
     const char* const fragmentStrings[] = {
         "#version 110\n",           atlasText.c_str(),
         glyphy_common_shader_source(), "#define GLYPHY_SDF_PSEUDO_DISTANCE 1\n",
         glyphy_sdf_shader_source(),    fragmentText.c_str()};
+    const char* const fragmentNames[] = {"(overlay prelude)", atlasPath, "(GLyphy common GLSL)", "(overlay prelude)",
+                                         "(GLyphy SDF GLSL)", fragmentPath};
+    ShaderLineMap vertexLines;
+    vertexLines.append("(overlay prelude)", vertexStrings[0]);
+    vertexLines.append(vertexPath, vertexText);
+    ShaderLineMap fragmentLines;
+    for (std::size_t i = 0; i < std::size(fragmentStrings); ++i)
+        fragmentLines.append(fragmentNames[i], fragmentStrings[i]);
 
-    const GLuint vertexShader = compileOverlayShader(GL_VERTEX_SHADER, 2, vertexStrings, logger);
+    GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     try {
-        fragmentShader = compileOverlayShader(GL_FRAGMENT_SHADER, 6, fragmentStrings, logger);
-    } catch (...) {
+        vertexShader = compileOverlayShader(GL_VERTEX_SHADER, 2, vertexStrings, logger, &vertexLines);
+        fragmentShader = compileOverlayShader(GL_FRAGMENT_SHADER, 6, fragmentStrings, logger, &fragmentLines);
+    } catch (const OverlayProgramError&) {
         glDeleteShader(vertexShader);
+        if (!unreadable.empty())
+            throw OverlayProgramError("the overlay shader file " + unreadable + " cannot be read");
         throw;
     }
 
@@ -128,11 +158,14 @@ GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
     if (!log.empty())
         logger->warn("{}", log);
     glDeleteProgram(program);
-    throw OverlayProgramError("the overlay shader program failed to link");
+    if (!unreadable.empty())
+        throw OverlayProgramError("the overlay shader file " + unreadable + " cannot be read");
+    throw OverlayProgramError(std::string("the overlay shader program of ") + vertexPath + ", " + fragmentPath +
+                              " and " + atlasPath + " failed to link: " + firstLine(log));
 }
 
 GLuint compileOverlayShader(GLenum type, GLsizei count, const char* const* strings,
-                            const std::shared_ptr<spdlog::logger>& logger)
+                            const std::shared_ptr<spdlog::logger>& logger, const ShaderLineMap* origins)
 {
     const GLuint shader = glCreateShader(type);
     if (shader == 0)
@@ -147,9 +180,12 @@ GLuint compileOverlayShader(GLenum type, GLsizei count, const char* const* strin
 
     const char* kind = type == GL_VERTEX_SHADER ? "Vertex" : "Fragment";
     logger->warn("{} shader failed to compile\n", kind);
-    const std::string log = infoLog(shader, true);
+    std::string log = infoLog(shader, true);
+    if (origins != nullptr)
+        log = placeCompileLog(log, *origins);
     if (!log.empty())
         logger->warn("{}", log);
     glDeleteShader(shader);
-    throw OverlayProgramError(std::string("the overlay ") + kind + " shader failed to compile");
+    // The first error names the file and line where it was found.
+    throw OverlayProgramError(std::string("the overlay ") + kind + " shader failed to compile: " + firstLine(log));
 }

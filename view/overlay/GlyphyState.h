@@ -7,6 +7,8 @@
 
 #include "view/overlay/GlyphyAtlas.h"
 
+class ShaderLineMap;
+
 // The overlay's shader program, its glyph atlas and the current values of
 // its uniforms. UI thread, GL context current.
 class GlyphyState {
@@ -54,6 +56,7 @@ private:
 // library's GLSL; logs and throws OverlayProgramError when it does not build.
 GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger);
 // Compiles one shader from count strings; 0 when no shader could be created.
-// Logs and throws OverlayProgramError when it does not compile.
+// Logs and throws OverlayProgramError when it does not compile; origins, when
+// given, places the compiler's line numbers in the files the strings came from.
 GLuint compileOverlayShader(GLenum type, GLsizei count, const char* const* strings,
-                            const std::shared_ptr<spdlog::logger>& logger);
+                            const std::shared_ptr<spdlog::logger>& logger, const ShaderLineMap* origins = nullptr);

@@ -49,8 +49,10 @@ void TextOverlay::init()
     }
 
     state->setup();
-    if (face)
+    if (face) {
         font = std::make_shared<GlyphyFont>(face, state->atlas);
+        font->checkFace(fontPath, "0123456789X");
+    }
 
     // Encodes the glyphs of every move number now, so a move costs no encoding.
     for (int i = 0; i < overlayLayerCount; ++i) {

@@ -1,6 +1,9 @@
 #include "view/sound/Sound.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <limits>
 
 #include <fmt/format.h>
@@ -24,6 +27,44 @@ std::string refusalReason(const SF_INFO& info)
     return {};
 }
 
+std::uint32_t little32(const unsigned char* b)
+{
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+// The frames a RIFF WAVE file's header promises, or -1 when it is no such file.
+// libsndfile counts the frames that are there, so a file cut short is only
+// seen by comparing with the header's own data size.
+sf_count_t promisedWavFrames(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return -1;
+    std::uint32_t blockAlign = 0;
+    // A bounded walk over the chunks: a damaged size cannot make it loop.
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        unsigned char header[8];
+        if (!in.read(reinterpret_cast<char*>(header), 8))
+            return -1;
+        const std::uint32_t size = little32(header + 4);
+        // Streaming writers leave the size open (all ones): nothing is promised then.
+        if (std::memcmp(header, "data", 4) == 0)
+            return blockAlign == 0 || size == 0xFFFFFFFFu ? -1 : static_cast<sf_count_t>(size / blockAlign);
+        if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
+            unsigned char format[16];
+            if (!in.read(reinterpret_cast<char*>(format), 16))
+                return -1;
+            blockAlign = std::uint32_t(format[12]) | std::uint32_t(format[13]) << 8;
+            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+        } else {
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 Sound::Sound(const std::string& path)
@@ -43,6 +84,9 @@ Sound::Sound(const std::string& path)
             // A truncated file yields fewer frames than its header promised: keep what was read.
             const sf_count_t read = sf_readf_int(file, data.data(), fileInfo.frames);
             data.resize(static_cast<std::size_t>(read < 0 ? 0 : read) * channelCount);
+            const sf_count_t promised = std::max(fileInfo.frames, promisedWavFrames(path));
+            if (read < promised)
+                log->warn("sound {} is cut short: {} of {} frames read", path, read < 0 ? 0 : read, promised);
         }
         sf_close(file);
     }
@@ -50,5 +94,5 @@ Sound::Sound(const std::string& path)
         log->error("sound {} refused: {}", path, refusal);
         data.clear();
     }
-    log->warn("sound {} frame count {}", path, frames());
+    log->debug("sound {} frame count {}", path, frames());
 }

@@ -17,7 +17,8 @@ public:
     static constexpr int outputRate = 44100;
 
     // Reads the whole file on the calling thread and closes it again; logs
-    // "sound {path} frame count {n}" at warning level for every file, refused or not.
+    // "sound {path} frame count {n}" at debug level for every file, refused or not,
+    // and a warning for a file shorter than its header says.
     explicit Sound(const std::string& path);
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;

@@ -112,6 +112,10 @@ protected:
     virtual void OnChildRemove(Element* child);
     // Size of replaced content (images); false when the element has none.
     virtual bool GetIntrinsicDimensions(Vector2f& dimensions);
+    // The element's own style, below every sheet rule and the inline style, so that a
+    // custom element keeps a usable box without any sheet. Declarations as in a style
+    // attribute; false (with a logged warning) when one does not parse.
+    bool SetDefaultStyle(const String& declarations);
 
     void OnReferenceDeactivate() override;
 

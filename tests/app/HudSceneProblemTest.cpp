@@ -1,0 +1,41 @@
+// A board whose shaders did not build is said in "lblMessage", beside the
+// game's own message, and cleared once a mode builds again.
+#include "GuiFixture.h"
+
+#include "app/HudLabels.h"
+
+namespace {
+
+const char* const hud = R"(<rml><body id="game_window"><div id="lblMessage"></div></body></rml>)";
+
+class HudSceneProblemTest : public GuiFixture {};
+
+} // namespace
+
+TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
+{
+    Rocket::Core::ElementDocument* document = load("hud.rml", hud);
+    ASSERT_NE(document, nullptr);
+    std::vector<std::unique_ptr<Player>> players;
+    GameState state;
+    GameState shown;
+    const Rocket::Core::String problem = "The 2D board did not build (see the log)";
+    const struct {
+        GameMessage message;
+        const char* problem;
+        bool redraw;
+        const char* shows;
+    } steps[] = {
+        {GameMessage::None,        problem.c_str(), true,  "The 2D board did not build (see the log)"},
+        {GameMessage::None,        problem.c_str(), false, "The 2D board did not build (see the log)"},
+        {GameMessage::WhitePasses, problem.c_str(), true,  "White passes · The 2D board did not build (see the log)"},
+        {GameMessage::WhitePasses, "",              true,  "White passes"},
+        {GameMessage::None,        "",              true,  ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shows);
+        state.message = step.message;
+        EXPECT_EQ(HudLabels::update(document, state, shown, false, players, step.problem), step.redraw);
+        EXPECT_EQ(text(document, "lblMessage"), step.shows);
+    }
+}

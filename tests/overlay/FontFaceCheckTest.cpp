@@ -1,0 +1,68 @@
+// Font files that FreeType opens but that cannot draw the move numbers: the
+// check says so once, naming the file.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TestGl.h"
+#include "support/LogCapture.h"
+#include "view/overlay/GlyphyFont.h"
+
+
+namespace {
+
+// A bitmap font with a digit: FreeType opens it, the encoder cannot use it.
+const char* const bitmapFont = "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+                               "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
+                               "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR zero\nENCODING 48\n"
+                               "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
+                               "ENDCHAR\nENDFONT\n";
+
+} // namespace
+
+TEST(FontFaceCheck, WarnsOnceNamingTheFileWhenTheFaceCannotDrawTheText)
+{
+    ASSERT_TRUE(TestGl::ensure());
+    const std::string bitmapPath =
+        (std::filesystem::temp_directory_path() / ("tavlo-font-check-" + std::to_string(::getpid()) + ".bdf")).string();
+    std::ofstream(bitmapPath) << bitmapFont;
+
+    const struct {
+        const char* name;
+        std::string path;
+        const char* text;
+        const char* warning;  // after "Overlay font <path> ", or nullptr for none
+    } cases[] = {
+        {"shipped face",       "data/gui/default-font.ttf", "0123456789X", nullptr},
+        {"a GUI face",         "data/gui/LinLibertine_R.otf", "0123456789X", nullptr},
+        {"characters it lacks", "data/gui/default-font.ttf", "0\x01" "1\x02", "has no outline for \"\\x01\\x02\"; "},
+        {"bitmap face",        bitmapPath, "0123456789X", "is not an outline font; "},
+    };
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    auto atlas = std::make_shared<GlyphyAtlas>(2048, 1024, 64, 32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, c.path.c_str(), 0, &face), 0) << c.path;
+        GlyphyFont font(face, atlas);
+        LogCapture log;
+        EXPECT_EQ(font.checkFace(c.path, c.text), c.warning == nullptr);
+        int warnings = 0;
+        for (const auto& line : log.lines()) {
+            if (line.level < spdlog::level::warn)
+                continue;
+            ++warnings;
+            EXPECT_EQ(line.text.rfind("Overlay font " + c.path + " " + (c.warning ? c.warning : ""), 0), 0u) << line.text;
+        }
+        EXPECT_EQ(warnings, c.warning ? 1 : 0);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    std::filesystem::remove(bitmapPath);
+}
