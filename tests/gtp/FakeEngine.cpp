@@ -10,6 +10,7 @@
 //   --cut-off         answer the first command with "= partial" and exit
 //   --fragments       write each reply a byte at a time
 //   --exit-on WORD    exit without an answer on a command that starts with WORD
+//   --hang-on WORD    never answer a command that starts with WORD, nor any after it
 //   --script FILE     lines "command<TAB>reply", reply with \n escapes; the
 //                     reply's text is written as is and must end the framing
 // Commands it knows itself: "quit" (answers and exits), "whoami" (the path of
@@ -56,7 +57,8 @@ int main(int argc, char** argv)
     bool crlf = false, extraEmpty = false, leadingBlank = false, fail = false, silent = false, cutOff = false,
          fragments = false;
     int delayMs = 0;
-    std::string exitOn;
+    std::string exitOn, hangOn;
+    bool hung = false;
     std::map<std::string, std::string> script;
     std::string allArgs;
     for (int i = 1; i < argc; ++i) {
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
         else if (arg == "--cut-off") cutOff = true;
         else if (arg == "--fragments") fragments = true;
         else if (arg == "--exit-on" && i + 1 < argc) exitOn = argv[++i], allArgs += "|" + exitOn;
+        else if (arg == "--hang-on" && i + 1 < argc) hangOn = argv[++i], allArgs += "|" + hangOn;
         else if (arg == "--delay-ms" && i + 1 < argc) delayMs = std::stoi(argv[++i]), allArgs += "|" + std::string(argv[i]);
         else if (arg == "--script" && i + 1 < argc) {
             std::ifstream file(argv[++i]);
@@ -101,6 +104,9 @@ int main(int argc, char** argv)
             continue;
         if (!exitOn.empty() && command.rfind(exitOn, 0) == 0)
             return 0;
+        hung = hung || (!hangOn.empty() && command.rfind(hangOn, 0) == 0);
+        if (hung)
+            continue;
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (cutOff) {
