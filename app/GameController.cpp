@@ -50,6 +50,8 @@ void GameController::startUp()
                     std::rethrow_exception(failure);
                 } catch (const std::exception& error) {
                     fatal(error.what());
+                } catch (...) {
+                    fatal("the engines could not be set up");
                 }
             }
             ready = true;
@@ -350,6 +352,7 @@ void GameController::newGame(int size)
                     model->board.setAutoTerritory(false);
                 }
                 model->newGame(size, 0, 0);
+                thread->reportStoppedEngine();
             },
             [this, size](std::exception_ptr) {
                 {

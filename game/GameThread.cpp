@@ -265,6 +265,16 @@ void GameThread::restartStoppedEngines()
     }
 }
 
+bool GameThread::reportStoppedEngine()
+{
+    for (const Engine* engine : engines)
+        if (engine->stopped()) {
+            model->showMessage(GameMessage::EngineStopped, engine->getName());
+            return true;
+        }
+    return false;
+}
+
 void GameThread::requireRunningEngines()
 {
     for (const Engine* engine : engines)

@@ -104,6 +104,9 @@ public:
     void newGame(int size);
     // Throws RosterError (after logging it) when an engine has stopped.
     void requireRunningEngines();
+    // Says in the model's message that an engine has stopped, if one has
+    // (one that could not be started again). Loop stopped.
+    bool reportStoppedEngine();
     bool setFixedHandicap(int count);
     void setKomi(float komi);
 

@@ -637,3 +637,31 @@ TEST(GameThreadFaults, MisbehavingEngines)
         EXPECT_NE(game.thread->getReferee(), nullptr);
     }
 }
+
+TEST(GameThreadFaults, AnEngineThatCannotStartAgainIsStillSaid)
+{
+    EnginesFolder folder, bin;
+    const auto copy = bin.path / "vanishing_engine";
+    fs::copy_file(fakeEngine, copy);
+    folder.gnugo("referee", "Referee", 1);
+    folder.add("black", bin.string() + "\nvanishing_engine\n--exit-on genmove\nBlack\n0\n");
+    LogCapture log;
+    Game game(folder);
+    game.newGame(9);
+    game.giveSide(0, "Black");
+    game.thread->start();
+    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
+    game.thread->interrupt();
+    game.thread->resetFlags();
+
+    fs::remove(copy);
+    game.thread->newGame(9); // the new game clears the message
+    EXPECT_TRUE(game.thread->reportStoppedEngine());
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.record.message, GameMessage::EngineStopped);
+    EXPECT_EQ(game.model.record.messageSubject, "Black");
+    int failures = 0;
+    for (const auto& line : log.lines())
+        failures += line.level == spdlog::level::err && line.text.rfind("Cannot start engine Black again: ", 0) == 0;
+    EXPECT_EQ(failures, 1);
+}
