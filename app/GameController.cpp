@@ -96,6 +96,8 @@ void GameController::showWaiting()
     if (engine == waitingShown)
         return;
     waitingShown = engine;
+    if (!engine.empty())
+        logger->debug("Waiting for {}", engine);
     std::lock_guard lock(model->modelLock);
     model->record.waitingFor = engine;
 }

@@ -51,8 +51,13 @@ struct EngineEntry {
 // the model lock and the human lock. The loop holds gameLock while an engine
 // thinks; the worker waits for it there (interrupt, activatePlayer), the UI
 // thread only tries it and drops the click when it is held. Actions that
-// must wait for the engine's answer are the controller's pending jobs,
-// carried out in order by the worker once the loop lets go of gameLock.
+// must wait for the engine's answer are pending in the controller: jobs
+// carried out in order by the worker once the loop lets go of gameLock (new
+// game, side change, handicap), and a pass or undo handed over when the user
+// is next asked. The genmove under way is never abandoned: it ends with the
+// engine's answer or its reply bound, after which the engine counts as
+// stopped and the next new game starts it again. start() waits only until the
+// loop asks its first player, never for an engine's answer.
 class GameThread {
 public:
     static constexpr const char* defaultEnginesFolder = "./config/engines.enabled";
@@ -138,10 +143,13 @@ private:
     TavloModel* model;
     EngineFactory makeEngine;
     std::unique_ptr<std::thread> thread;
-    mutable std::mutex rosterLock;
+    mutable std::mutex rosterLock; // role bits; taken inside gameLock when a side changes hands
     std::atomic<bool> interruptRequested{false};
     std::atomic<bool> running{false};
     std::atomic<Player*> asked{nullptr};
+    // Held by the loop while an engine thinks and until the observers are
+    // told; by the worker for side changes and interrupts. The UI thread only
+    // ever try-locks it (suggestMove, isHumanOnTurn), so it never waits.
     std::mutex gameLock;
 
     // start() waits on this until the loop is ready for the first suggestion

@@ -74,6 +74,7 @@ TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
     for (const char* key : {"q", "l", "Right"})
         tavlo.key(key);
     tavlo.click(512, 384);
+    EXPECT_TRUE(tavlo.waitForLog("Waiting for Hanger", 10s)) << tavlo.log();
     const int before = fpsLines(tavlo);
     ASSERT_TRUE(waitUntil([&] { return fpsLines(tavlo) >= before + 3; }, 10s)) << "the window stopped:\n" << tavlo.log();
 
