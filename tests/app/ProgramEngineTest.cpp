@@ -19,8 +19,9 @@ public:
     }
     ~ScratchFolder() { fs::remove_all(path); }
     // A fake engine entry; the folder's path among its arguments tells its process apart.
-    void fakeEngineEntry(const std::string& name, const std::string& options, int flag)
+    void fakeEngineEntry(const std::string& name, const std::string& options, int flag, const std::string& script = "")
     {
+        std::ofstream(path / "no-script") << script;
         std::ofstream(path / "config" / "engines.enabled" / name)
             << fs::path(fakeEngine).parent_path().string() << "\n"
             << fs::path(fakeEngine).filename().string() << "\n"
@@ -110,4 +111,27 @@ TEST(ProgramEngine, ARefereeDeadAtStartIsShownAndEndsTheProgram)
     EXPECT_NE(tavlo.waitForExit(30s), 0);
     EXPECT_EQ(tavlo.errorBoxesClosed(), 1) << "no error box";
     EXPECT_TRUE(std::regex_search(tavlo.log(), std::regex(R"(\[critical\] Tavlo cannot go on: .*Dead)"))) << tavlo.log();
+}
+
+TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Slow", "--delay-ms 700", 1, "genmove W\t= D4\\n\\n\n");
+    Program tavlo({"-v", "debug"}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
+
+    tavlo.click(512, 384);
+    std::this_thread::sleep_for(300ms);
+    tavlo.click(512, 384);
+    ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine << genmove W")) << tavlo.log();
+    tavlo.key("Right");
+    EXPECT_TRUE(tavlo.waitForLog("Waiting for Slow", 10s)) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("MOVE to B PASS, valid = true")) << tavlo.log();
+    const std::string log = tavlo.log();
+    EXPECT_LT(log.find("MOVE to W D4"), log.find("MOVE to B PASS")) << log;
+
+    int exitCode = -1;
+    quitTime(tavlo, exitCode);
+    EXPECT_EQ(exitCode, 0);
 }
