@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "game/Board.h"
 #include "game/LocalHumanPlayer.h"
@@ -257,11 +258,15 @@ void GameThread::restartStoppedEngines()
             continue;
         }
         logger->warn("Engine {} had stopped; started again", entry.name);
-        std::lock_guard game(gameLock);
-        std::lock_guard roster(rosterLock);
-        fresh->roleFlags = engines[i]->roleFlags;
-        engines[i] = fresh.get();
-        players[i] = std::move(fresh); // the engines lead the players, in the same order
+        std::unique_ptr<Player> stopped;
+        {
+            std::lock_guard game(gameLock);
+            std::lock_guard roster(rosterLock);
+            fresh->roleFlags = engines[i]->roleFlags;
+            engines[i] = fresh.get();
+            stopped = std::exchange(players[i], std::move(fresh)); // the engines lead the players, in the same order
+        }
+        // Ended outside the locks: ending a process may take a moment.
     }
 }
 
