@@ -59,6 +59,19 @@ void GameController::startUp()
         });
 }
 
+void GameController::logFailure(const char* what, std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        logger->error("The {} failed: {}", what, error.what());
+    } catch (...) {
+        logger->error("The {} failed", what);
+    }
+}
+
 bool GameController::idle() const { return pending.empty() && !jobs->busy(); }
 
 void GameController::whenIdle(std::function<void()> action)
@@ -356,7 +369,8 @@ void GameController::newGame(int size)
                 model->newGame(size, 0, 0);
                 thread->reportStoppedEngine();
             },
-            [this, size](std::exception_ptr) {
+            [this, size](std::exception_ptr failure) {
+                logFailure("new game", failure);
                 {
                     std::lock_guard lock(view->viewLock);
                     view->board.clear(size);
@@ -376,7 +390,10 @@ void GameController::increaseHandicap()
             return;
         }
         jobs->post([this] { setHandicap(); },
-                   [this](std::exception_ptr) { view->setDirty(DirtyBoard | DirtyLabels); });
+                   [this](std::exception_ptr failure) {
+                       logFailure("handicap", failure);
+                       view->setDirty(DirtyBoard | DirtyLabels);
+                   });
     });
 }
 
@@ -408,7 +425,10 @@ void GameController::setHandicap()
 
 void GameController::cyclePlayer(int side, int step)
 {
-    whenIdle([this, side, step] { jobs->post([this, side, step] { assignSide(side, step); }); });
+    whenIdle([this, side, step] {
+        jobs->post([this, side, step] { assignSide(side, step); },
+                   [this](std::exception_ptr failure) { logFailure("side change", failure); });
+    });
 }
 
 void GameController::assignSide(int side, int step)

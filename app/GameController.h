@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,7 @@ private:
     void assignSide(int side, int step); // worker
     void setHandicap();                  // worker
     void showWaiting();
+    void logFailure(const char* what, std::exception_ptr failure); // one error line, if it failed
 
     std::unique_ptr<JobQueue> jobs = std::make_unique<JobQueue>();
     bool ready = false; // start-up is done
