@@ -29,6 +29,8 @@ public:
     // Finishes the job under way, then stops the game thread before the
     // objects it notifies go away.
     ~GameController();
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
 
     // Loads the engines and sets up the first game on the worker; a failure
     // ends the program with its message. The controller takes game actions
@@ -37,8 +39,6 @@ public:
     // Once per frame: follow-ups of finished jobs, pending actions whose turn
     // has come, the waiting message.
     void poll();
-    GameController(const GameController&) = delete;
-    GameController& operator=(const GameController&) = delete;
 
     // key: a GUI key identifier; down for a press (repeats included).
     void handleKey(int key, bool down);
