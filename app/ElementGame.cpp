@@ -29,7 +29,7 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
       model(this, 19, 0, 0),
       view(&model),
       overlay(view),
-      thread(&model, &GtpEngine::create),
+      thread(&model, &GtpEngine::create, GameThread::loadLater),
       controller(&model, &view, &thread)
 {
     // The board fills the window and takes the clicks even without a style sheet.
@@ -42,9 +42,8 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
     thread.gameObservers.push_back(&model);
     thread.gameObservers.push_back(&view);
     thread.boardObservers.push_back(&model);
-    thread.newGame(19);
-    controller.cyclePlayer(0, 0);
-    controller.cyclePlayer(1, 0);
+    // Off the UI thread: an engine slow to start must not hold the first frame.
+    controller.startUp();
 } catch (const std::exception& failure) {
     // An engine that does not start, no referee, no sound output: the
     // program cannot play.
@@ -161,6 +160,7 @@ void ElementGame::gameLoop()
     auto* game = document ? dynamic_cast<ElementGame*>(document->GetElementById("game")) : nullptr;
     if (game != nullptr && game->controller.quitRequested)
         return;
+    controller.poll();
 
     Rocket::Core::Context* context = GetContext();
     if (context == nullptr)

@@ -3,13 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/shell/Shell.h"
 #include "game/Logger.h"
 
 void fatal(const std::string& reason)
 {
+    const std::string text = "Tavlo cannot go on: " + reason;
     auto logger = consoleLogger();
-    logger->critical("Tavlo cannot go on: {}", reason);
+    logger->critical(text);
     logger->flush();
+    // A user who started the program from a menu has no console to read.
+    Shell::ShowError("%s", text.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/Fatal.h"
 #include "app/shell/Shell.h"
 #include "game/GameThread.h"
 #include "game/Logger.h"
@@ -29,7 +30,89 @@ GameController::GameController(TavloModel* model, TavloView* view, GameThread* t
 GameController::~GameController()
 {
     logger->debug("GAME DESTRUCT");
+    jobs.reset(); // no job may run on into the interrupt
     thread->interrupt();
+}
+
+void GameController::startUp()
+{
+    jobs->post(
+        [this] {
+            thread->loadEngines(GameThread::defaultEnginesFolder);
+            thread->newGame(19);
+            thread->requireRunningEngines();
+            assignSide(0, 0);
+            assignSide(1, 0);
+        },
+        [this](std::exception_ptr failure) {
+            if (failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    fatal(error.what());
+                } catch (...) {
+                    fatal("the engines could not be set up");
+                }
+            }
+            ready = true;
+            view->setDirty(DirtyBoard | DirtyLabels);
+        });
+}
+
+void GameController::logFailure(const char* what, std::exception_ptr failure)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        logger->error("The {} failed: {}", what, error.what());
+    } catch (...) {
+        logger->error("The {} failed", what);
+    }
+}
+
+bool GameController::idle() const { return pending.empty() && !jobs->busy(); }
+
+void GameController::whenIdle(std::function<void()> action)
+{
+    // A later action overtakes a pass or undo still waiting for the user's turn.
+    pendingMove = MoveType::None;
+    if (ready && idle())
+        action();
+    else
+        pending.push_back(std::move(action));
+}
+
+void GameController::poll()
+{
+    jobs->poll();
+    while (ready && !pending.empty() && !jobs->busy()) {
+        auto action = std::move(pending.front());
+        pending.pop_front();
+        action();
+        jobs->poll(); // a job that had nothing to wait for is done by now, or still busy
+    }
+    if (pendingMove != MoveType::None && idle()) {
+        if (!thread->isRunning())
+            pendingMove = MoveType::None; // the game ended or stopped meanwhile
+        else if (handOver(pendingMove))
+            pendingMove = MoveType::None;
+    }
+    showWaiting();
+}
+
+void GameController::showWaiting()
+{
+    const bool waiting = pendingMove != MoveType::None || !idle();
+    const std::string engine = waiting ? thread->engineAsked() : std::string();
+    if (engine == waitingShown)
+        return;
+    waitingShown = engine;
+    if (!engine.empty())
+        logger->debug("Waiting for {}", engine);
+    std::lock_guard lock(model->modelLock);
+    model->record.waitingFor = engine;
 }
 
 bool GameController::scoreCounted()
@@ -44,15 +127,36 @@ int GameController::boardSize()
     return model->boardSize();
 }
 
-void GameController::suggestFromModel(Move (TavloModel::*make)() const)
+bool GameController::handOver(MoveType type)
 {
+    if (!thread->isHumanOnTurn())
+        return false;
     Move move;
     {
         std::lock_guard lock(model->modelLock);
-        move = (model->*make)();
+        move = type == MoveType::Undo ? model->makeUndo() : model->makePass();
     }
     // Outside the model lock: the game lock comes first.
-    thread->suggestMove(move);
+    return thread->suggestMove(move);
+}
+
+void GameController::suggestFromModel(MoveType type)
+{
+    if (!ready || !idle()) {
+        whenIdle([this, type] { suggestFromModel(type); });
+        return;
+    }
+    if (handOver(type) || !thread->isRunning())
+        return; // handed over, or nobody to hand it to
+    // An engine's turn: the move waits for the user's, if the user holds a side.
+    bool userPlays;
+    {
+        std::lock_guard lock(model->modelLock);
+        const int human = static_cast<int>(thread->humanIndex);
+        userPlays = model->record.playerIndex[0] == human || model->record.playerIndex[1] == human;
+    }
+    if (userPlays)
+        pendingMove = type;
 }
 
 void GameController::restartAnimation()
@@ -121,7 +225,7 @@ void GameController::handleKey(int key, bool down)
         view->setDirty(DirtyRedraw);
         break;
     case KeyU:
-    case KeyLeft: suggestFromModel(&TavloModel::makeUndo); break;
+    case KeyLeft: suggestFromModel(MoveType::Undo); break;
     case KeyV:
         view->setDirty(0x3f);
         scene.cycleShaderMode();
@@ -133,13 +237,17 @@ void GameController::handleKey(int key, bool down)
         quitRequested = true;
         Shell::Quit();
         break;
-    case KeyRight: suggestFromModel(&TavloModel::makePass); break;
+    case KeyRight: suggestFromModel(MoveType::Pass); break;
     default: break;
     }
 }
 
 void GameController::passOrStart()
 {
+    if (!ready || !idle()) {
+        whenIdle([this] { passOrStart(); });
+        return;
+    }
     if (scoreCounted()) {
         newGame(boardSize());
         return;
@@ -153,7 +261,7 @@ void GameController::passOrStart()
         thread->start();
     if (noHumanMoveYet)
         return;
-    suggestFromModel(&TavloModel::makePass);
+    suggestFromModel(MoveType::Pass);
     view->setDirty(DirtyRedraw);
 }
 
@@ -165,36 +273,18 @@ void GameController::handleMouse(int button, bool pressed, int x, int y)
     const Position cell = view->pickBoardCell(mouseX, mouseY);
     logger->debug("COORD [{},{}]", cell.fx, cell.fy);
 
-    bool onBoard, over;
+    bool onBoard;
     {
         std::lock_guard lock(model->modelLock);
         onBoard = model->isOnBoard(cell);
-        over = model->gameOver;
     }
     if (onBoard && button == 0) {
         if (!pressed)
             return;
-        if (scoreCounted()) {
-            newGame(boardSize());
-            return;
-        }
-        if (!thread->isRunning() && !over)
-            thread->start();
-        const bool humanOnTurn = thread->isHumanOnTurn();
-        {
-            std::lock_guard lock(model->modelLock);
-            if (!model->record.stonePreview && humanOnTurn) {
-                model->record.stonePreview = true;
-                view->setDirty(DirtyBoard);
-                return;
-            }
-        }
-        const Move move = thread->makeMove(cell);
-        thread->suggestMove(move);
-        view->setDirty(DirtyRedraw);
-        noHumanMoveYet = false;
-        std::lock_guard lock(model->modelLock);
-        model->record.stonePreview = false;
+        if (!ready || !idle())
+            whenIdle([this, cell] { boardClick(cell); });
+        else
+            boardClick(cell);
         return;
     }
 
@@ -224,6 +314,36 @@ void GameController::handleMouse(int button, bool pressed, int x, int y)
     }
 }
 
+void GameController::boardClick(const Position& cell)
+{
+    if (scoreCounted()) {
+        newGame(boardSize());
+        return;
+    }
+    bool over;
+    {
+        std::lock_guard lock(model->modelLock);
+        over = model->gameOver;
+    }
+    if (!thread->isRunning() && !over)
+        thread->start();
+    const bool humanOnTurn = thread->isHumanOnTurn();
+    {
+        std::lock_guard lock(model->modelLock);
+        if (!model->record.stonePreview && humanOnTurn) {
+            model->record.stonePreview = true;
+            view->setDirty(DirtyBoard);
+            return;
+        }
+    }
+    // With an engine on turn the move is dropped without waiting.
+    thread->suggestMove(thread->makeMove(cell));
+    view->setDirty(DirtyRedraw);
+    noHumanMoveYet = false;
+    std::lock_guard lock(model->modelLock);
+    model->record.stonePreview = false;
+}
+
 void GameController::handleMouseMove(int x, int y)
 {
     mouseX = static_cast<float>(x);
@@ -234,53 +354,84 @@ void GameController::handleMouseMove(int x, int y)
 
 void GameController::newGame(int size)
 {
-    thread->interrupt();
-    thread->resetFlags();
-    thread->newGame(size);
-    {
-        std::lock_guard lock(model->modelLock);
-        model->board.setAutoTerritory(false);
-    }
-    model->newGame(size, 0, 0);
-    {
-        std::lock_guard lock(view->viewLock);
-        view->board.clear(size);
-        view->board.moveCounter = 0;
-    }
-    restartAnimation();
-    view->setDirty(DirtySize | DirtyBoard | DirtyLabels);
+    whenIdle([this, size] {
+        // The worker waits for an engine that is thinking: interrupt returns
+        // once its move has been dealt with.
+        jobs->post(
+            [this, size] {
+                thread->interrupt();
+                thread->resetFlags();
+                thread->newGame(size);
+                {
+                    std::lock_guard lock(model->modelLock);
+                    model->board.setAutoTerritory(false);
+                }
+                model->newGame(size, 0, 0);
+                thread->reportStoppedEngine();
+            },
+            [this, size](std::exception_ptr failure) {
+                logFailure("new game", failure);
+                {
+                    std::lock_guard lock(view->viewLock);
+                    view->board.clear(size);
+                    view->board.moveCounter = 0;
+                }
+                restartAnimation();
+                view->setDirty(DirtySize | DirtyBoard | DirtyLabels);
+            });
+    });
 }
 
 void GameController::increaseHandicap()
 {
-    if (!thread->isRunning() && !scoreCounted()) {
-        int next;
-        {
-            std::lock_guard lock(model->modelLock);
-            next = model->handicapSetting + 1;
+    whenIdle([this] {
+        if (thread->isRunning() || scoreCounted()) {
+            view->setDirty(DirtyBoard | DirtyLabels);
+            return;
         }
-        if (thread->setFixedHandicap(next)) {
-            int handicap;
-            {
-                std::lock_guard lock(model->modelLock);
-                handicap = model->handicap;
-            }
-            const float komi = handicap > 0 ? 0.5f : 6.5f;
-            thread->setKomi(komi);
-            std::lock_guard lock(model->modelLock);
-            model->record.komi = komi;
-            model->handicapSetting = model->handicap;
-            model->record.handicap = model->handicapSetting;
-            if (model->handicap < 2) {
-                std::lock_guard viewLock(view->viewLock);
-                view->board.moveCounter = 0;
-            }
-        }
+        jobs->post([this] { setHandicap(); },
+                   [this](std::exception_ptr failure) {
+                       logFailure("handicap", failure);
+                       view->setDirty(DirtyBoard | DirtyLabels);
+                   });
+    });
+}
+
+void GameController::setHandicap()
+{
+    int next;
+    {
+        std::lock_guard lock(model->modelLock);
+        next = model->handicapSetting + 1;
     }
-    view->setDirty(DirtyBoard | DirtyLabels);
+    if (!thread->setFixedHandicap(next))
+        return;
+    int handicap;
+    {
+        std::lock_guard lock(model->modelLock);
+        handicap = model->handicap;
+    }
+    const float komi = handicap > 0 ? 0.5f : 6.5f;
+    thread->setKomi(komi);
+    std::lock_guard lock(model->modelLock);
+    model->record.komi = komi;
+    model->handicapSetting = model->handicap;
+    model->record.handicap = model->handicapSetting;
+    if (model->handicap < 2) {
+        std::lock_guard viewLock(view->viewLock);
+        view->board.moveCounter = 0;
+    }
 }
 
 void GameController::cyclePlayer(int side, int step)
+{
+    whenIdle([this, side, step] {
+        jobs->post([this, side, step] { assignSide(side, step); },
+                   [this](std::exception_ptr failure) { logFailure("side change", failure); });
+    });
+}
+
+void GameController::assignSide(int side, int step)
 {
     const int index = thread->activatePlayer(side, step);
     const int other = thread->playerForColour(1 - side);

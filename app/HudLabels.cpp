@@ -23,6 +23,8 @@ Rocket::Core::String escaped(const std::string& text)
 
 Rocket::Core::String HudLabels::messageText(const GameState& state)
 {
+    if (!state.waitingFor.empty())
+        return Rocket::Core::String(textLimit, "Waiting for %s\u2026", escaped(state.waitingFor).CString());
     switch (state.message) {
     case GameMessage::WhitePasses: return "White passes";
     case GameMessage::BlackPasses: return "Black passes";
@@ -32,6 +34,14 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
         return Rocket::Core::String(textLimit, "White wins by %.1f", static_cast<double>(state.breakdown.score));
     case GameMessage::BlackWinsByScore:
         return Rocket::Core::String(textLimit, "Black wins by %.1f", -static_cast<double>(state.breakdown.score));
+    case GameMessage::IllegalMove:
+        return Rocket::Core::String(textLimit, "%s is not a legal move", escaped(state.messageSubject).CString());
+    case GameMessage::EngineStopped:
+        return Rocket::Core::String(textLimit, "%s has stopped: the game cannot go on",
+                                    escaped(state.messageSubject).CString());
+    case GameMessage::EngineMoveRefused:
+        return Rocket::Core::String(textLimit, "%s's move %s was refused 3 times in a row: the game stops",
+                                    escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
     default: return "";
     }
 }
@@ -101,8 +111,13 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         redraw = true;
     }
 
-    if (state.message != shown.message || sceneProblem != shownProblem) {
+    if (state.message != shown.message || state.messageSubject != shown.messageSubject ||
+        state.messageMove != shown.messageMove || state.waitingFor != shown.waitingFor ||
+        sceneProblem != shownProblem) {
         shown.message = state.message;
+        shown.messageSubject = state.messageSubject;
+        shown.messageMove = state.messageMove;
+        shown.waitingFor = state.waitingFor;
         shownProblem = sceneProblem;
         if (state.message == GameMessage::WhiteWinsByScore || state.message == GameMessage::BlackWinsByScore) {
             const ScoreBreakdown& score = state.breakdown;

@@ -22,6 +22,9 @@ enum class GameMessage : std::int32_t {
     WhiteWinsByScore = 7,
     BlackWinsByScore = 8,
     NoResult = 9,
+    IllegalMove = 10,       // the referee refused the user's move (messageSubject: its vertex)
+    EngineStopped = 11,     // messageSubject: the engine's name; the game cannot go on
+    EngineMoveRefused = 12, // messageSubject: the engine's name, messageMove: its last move
 };
 
 // The counted result. A dead stone is worth two points to the side that
@@ -48,6 +51,11 @@ struct GameState {
     // last written. "xxx" matches no caption, so the first comparison writes it.
     std::string passCaption = "xxx";
     GameMessage message = GameMessage::NoResult;
+    std::string messageSubject; // the vertex or engine name the message is about
+    std::string messageMove;    // the move the message is about
+    // The engine an accepted user action waits for; while not empty it is
+    // shown instead of the message. Written by the UI thread.
+    std::string waitingFor;
     std::int32_t playerIndex[2] = {-1, -1}; // roster index of Black's [0] and White's [1] player; -1 none
     GameOverReason overReason = GameOverReason::None;
     ScoreBreakdown breakdown;

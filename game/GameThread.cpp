@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "game/Board.h"
 #include "game/LocalHumanPlayer.h"
@@ -20,6 +21,9 @@ struct EntryFile {
     int flag = 0;
     int lines = 0;
 };
+
+// How many refused moves in a row an engine gets before the game stops.
+constexpr int refusalLimit = 3;
 
 EntryFile readEntry(const std::filesystem::path& path)
 {
@@ -73,9 +77,14 @@ std::vector<std::filesystem::path> entryFiles(const std::string& folder)
 } // namespace
 
 GameThread::GameThread(TavloModel* model, EngineFactory makeEngine, const std::string& enginesFolder)
-    : logger(consoleLogger()), model(model), makeEngine(std::move(makeEngine))
+    : GameThread(model, std::move(makeEngine), loadLater)
 {
     loadEngines(enginesFolder);
+}
+
+GameThread::GameThread(TavloModel* model, EngineFactory makeEngine, LoadLater)
+    : logger(consoleLogger()), model(model), makeEngine(std::move(makeEngine))
+{
 }
 
 GameThread::~GameThread()
@@ -242,26 +251,87 @@ void GameThread::resetFlags()
     asked = nullptr;
 }
 
-void GameThread::suggestMove(const Move& move)
+bool GameThread::suggestMove(const Move& move)
 {
-    std::lock_guard game(gameLock);
-    if (Player* player = asked.load())
-        player->suggest(move);
+    // The loop holds the game lock while an engine thinks or a move is being
+    // dealt with, and then nobody waits for a move: drop it rather than wait.
+    std::unique_lock game(gameLock, std::try_to_lock);
+    if (!game.owns_lock())
+        return false;
+    Player* player = asked.load();
+    if (player == nullptr)
+        return false;
+    player->suggest(move);
+    return true;
 }
 
 bool GameThread::isHumanOnTurn()
 {
-    std::lock_guard game(gameLock);
-    if (asked.load() == nullptr)
+    std::unique_lock game(gameLock, std::try_to_lock);
+    if (!game.owns_lock() || asked.load() == nullptr)
         return false;
     Player* player = playerOnTurn();
     return player != nullptr && (player->typeFlags & TypeHuman) != 0;
+}
+
+std::string GameThread::engineAsked() const
+{
+    const Player* player = asked.load();
+    return player != nullptr && (player->typeFlags & TypeComputer) ? player->getName() : std::string();
+}
+
+void GameThread::restartStoppedEngines()
+{
+    for (size_t i = 0; i < engines.size() && i < engineEntries.size(); ++i) {
+        if (!engines[i]->stopped())
+            continue;
+        const EngineEntry& entry = engineEntries[i];
+        std::unique_ptr<Engine> fresh;
+        try {
+            fresh = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
+        } catch (const std::exception& failure) {
+            logger->error("Cannot start engine {} again: {}", entry.name, failure.what());
+            continue;
+        }
+        logger->warn("Engine {} had stopped; started again", entry.name);
+        std::unique_ptr<Player> stopped;
+        {
+            std::lock_guard game(gameLock);
+            std::lock_guard roster(rosterLock);
+            fresh->roleFlags = engines[i]->roleFlags;
+            engines[i] = fresh.get();
+            stopped = std::exchange(players[i], std::move(fresh)); // the engines lead the players, in the same order
+        }
+        // Ended outside the locks: ending a process may take a moment.
+    }
+}
+
+bool GameThread::reportStoppedEngine()
+{
+    for (const Engine* engine : engines)
+        if (engine->stopped()) {
+            model->showMessage(GameMessage::EngineStopped, engine->getName());
+            return true;
+        }
+    return false;
+}
+
+void GameThread::requireRunningEngines()
+{
+    for (const Engine* engine : engines)
+        if (engine->stopped()) {
+            const auto text = fmt::format("Engine {} stopped as soon as it was started", engine->getName());
+            logger->error(text);
+            throw RosterError(text);
+        }
 }
 
 void GameThread::run()
 {
     running = true;
     interruptRequested = false;
+    const Player* refusedPlayer = nullptr; // whose moves the referee refused last
+    int refusals = 0;                      // in a row
 
     for (;;) {
         bool over, started;
@@ -358,9 +428,30 @@ void GameThread::run()
                 break;
             }
             valid = player == referee || referee->play(move);
+            if (!valid && !referee->stopped()) {
+                if (human) {
+                    model->showMessage(GameMessage::IllegalMove, formatVertex(move.pos));
+                } else {
+                    // The engine has the move on its own board: take it back
+                    // there, so it keeps the referee's position.
+                    refusals = player == refusedPlayer ? refusals + 1 : 1;
+                    refusedPlayer = player;
+                    logger->warn("The referee refused {}'s move {} ({} in a row)", player->getName(), formatMove(move),
+                                 refusals);
+                    player->undo();
+                    if (refusals >= refusalLimit) {
+                        logger->error("{}'s moves were refused {} times in a row, the last {}: the game stops",
+                                      player->getName(), refusals, formatMove(move));
+                        model->showMessage(GameMessage::EngineMoveRefused, player->getName(), formatVertex(move.pos));
+                        break;
+                    }
+                }
+            }
             // Only a move the referee accepted reaches the others, so no
             // engine's position drifts from the referee's.
             if (valid) {
+                if (player == refusedPlayer)
+                    refusedPlayer = nullptr;
                 standing.push_back(move);
                 for (auto* other : others) {
                     logger->debug("DEBUG play iter");
@@ -411,8 +502,11 @@ void GameThread::run()
         const Player* dead = engineStopped(referee) ? referee : engineStopped(player) ? player : nullptr;
         if (!valid && dead != nullptr) {
             logger->error("Engine {} has stopped: the game cannot go on", dead->getName());
+            model->showMessage(GameMessage::EngineStopped, dead->getName());
             break;
         }
+        if (refusals >= refusalLimit)
+            break;
 
         game.unlock();
         std::this_thread::sleep_for(loopPause);
@@ -474,6 +568,7 @@ void GameThread::replayTo(Player& player)
 
 void GameThread::newGame(int size)
 {
+    restartStoppedEngines();
     model->newGame(size, 0, 0); // takes the model lock itself
     float komi;
     {

@@ -39,22 +39,46 @@ struct EngineEntry {
 using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& name, const std::string& exe,
                                                             const std::string& args, const std::string& dir)>;
 
+// How one engine is started: the lines of its engines-folder entry.
+struct EngineEntry {
+    std::string dir, exe, args, name;
+};
+
 // Runs the game: owns every player, knows who holds which side and which
-// engine is the referee, and runs the turn loop on a thread of its own. All
-// operations but run() are for the UI thread.
+// engine is the referee, and runs the turn loop on a thread of its own.
+//
+// Threads. The loop thread runs run() and talks to the engines while a game
+// runs. Everything else that talks to an engine (loading, new game, handicap,
+// komi, side changes, interrupt) runs on one worker thread (GameController's
+// JobQueue), never on the UI thread, so the window goes on whatever an engine
+// does. The UI thread calls only start(), isRunning(), engineAsked() and the
+// non-blocking suggestMove() and isHumanOnTurn().
 //
 // Locks, in order: gameLock (the player being asked as the target of
 // suggestions, all engine traffic while the loop runs, the observer calls,
 // the standing moves) before rosterLock (every player's role bits), before
-// the model lock and the human lock.
+// the model lock and the human lock. The loop holds gameLock while an engine
+// thinks; the worker waits for it there (interrupt, activatePlayer), the UI
+// thread only tries it and drops the click when it is held. Actions that
+// must wait for the engine's answer are pending in the controller: jobs
+// carried out in order by the worker once the loop lets go of gameLock (new
+// game, side change, handicap), and a pass or undo handed over when the user
+// is next asked. The genmove under way is never abandoned: it ends with the
+// engine's answer or its reply bound, after which the engine counts as
+// stopped and the next new game starts it again. start() waits only until the
+// loop asks its first player, never for an engine's answer.
 class GameThread {
 public:
     static constexpr const char* defaultEnginesFolder = "./config/engines.enabled";
+    struct LoadLater {};
+    static constexpr LoadLater loadLater{};
 
     // Loads the engines folder: starts every engine through makeEngine and
     // adds the human player. Throws RosterError (after logging it) when an
     // engine cannot be started or no engine is marked as referee.
     GameThread(TavloModel* model, EngineFactory makeEngine, const std::string& enginesFolder = defaultEnginesFolder);
+    // Starts no engine: the owner calls loadEngines later, off the UI thread.
+    GameThread(TavloModel* model, EngineFactory makeEngine, LoadLater);
     // Stops the loop, then ends every engine ("quit") and deletes the players.
     ~GameThread();
     GameThread(const GameThread&) = delete;
@@ -67,9 +91,13 @@ public:
     void interrupt();
     bool isRunning() const { return running; }
     void resetFlags();
-    // Hands the move to the player being asked; dropped when nobody is asked.
-    void suggestMove(const Move& move);
+    // Hands the move to the player being asked; dropped (false) when nobody
+    // is asked or the loop is busy with an engine. Never waits.
+    bool suggestMove(const Move& move);
+    // False while the loop is busy with an engine. Never waits.
     bool isHumanOnTurn();
+    // The name of the engine being asked for a move; empty when none is.
+    std::string engineAsked() const;
     Engine* getReferee();
     Player* playerOnTurn();
     // A Play move on pos for the colour to move, pointer coordinates kept.
@@ -85,8 +113,14 @@ public:
     // cyclically; returns its index. May run while the loop runs.
     int activatePlayer(int side, int step);
     int playerForColour(int side) const { return sidePlayers[side]; }
-    // Only while the loop is stopped.
+    // Only while the loop is stopped. A new game first starts every stopped
+    // engine again from its entry.
     void newGame(int size);
+    // Throws RosterError (after logging it) when an engine has stopped.
+    void requireRunningEngines();
+    // Says in the model's message that an engine has stopped, if one has
+    // (one that could not be started again). Loop stopped.
+    bool reportStoppedEngine();
     bool setFixedHandicap(int count);
     void setKomi(float komi);
 
@@ -112,15 +146,19 @@ private:
     bool engineStopped(const Player* player) const;
     void signalStart();
     void replayTo(Player& player);                 // caller holds gameLock
+    void restartStoppedEngines();                  // loop stopped
 
     std::shared_ptr<spdlog::logger> logger;
     TavloModel* model;
     EngineFactory makeEngine;
     std::unique_ptr<std::thread> thread;
-    mutable std::mutex rosterLock;
+    mutable std::mutex rosterLock; // role bits; taken inside gameLock when a side changes hands
     std::atomic<bool> interruptRequested{false};
     std::atomic<bool> running{false};
     std::atomic<Player*> asked{nullptr};
+    // Held by the loop while an engine thinks and until the observers are
+    // told; by the worker for side changes and interrupts. The UI thread only
+    // ever try-locks it (suggestMove, isHumanOnTurn), so it never waits.
     std::mutex gameLock;
 
     // start() waits on this until the loop is ready for the first suggestion

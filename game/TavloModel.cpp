@@ -23,9 +23,10 @@ void TavloModel::newGame(int size, int newHandicap, float newKomi)
     passSeen = false;
     gameOver = false;
     gameStarted = false;
-    // The sides stay assigned across games.
+    // The sides stay assigned across games, and a wait the UI shows outlasts the reset.
     GameState fresh;
     std::copy(std::begin(record.playerIndex), std::end(record.playerIndex), std::begin(fresh.playerIndex));
+    fresh.waitingFor = record.waitingFor;
     record = fresh;
     record.komi = komi;
     record.handicap = handicap;
@@ -39,6 +40,11 @@ void TavloModel::onMove(const Move& move)
     logger->debug("LOCK model");
     std::lock_guard guard(modelLock);
     history.push_back(move);
+    // A refusal or a stop is said until the next move that counts.
+    if (record.message >= GameMessage::IllegalMove)
+        record.message = GameMessage::None;
+    record.messageSubject.clear();
+    record.messageMove.clear();
 
     GameOverReason ends = GameOverReason::None;
     switch (move.type) {
@@ -71,6 +77,14 @@ void TavloModel::onMove(const Move& move)
     // The game thread has already turned the colour for each move the referee undid.
     if (move.type != MoveType::Undo)
         turn();
+}
+
+void TavloModel::showMessage(GameMessage message, const std::string& subject, const std::string& move)
+{
+    std::lock_guard guard(modelLock);
+    record.message = message;
+    record.messageSubject = subject;
+    record.messageMove = move;
 }
 
 Colour TavloModel::changeTurn()

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -44,6 +45,9 @@ public:
     void onBoardChanged(const Board& referee) override;
     // Turns the colour to move for a move the referee undid; returns the new colour.
     Colour changeTurn();
+    // Puts a message about a refused move or a stopped engine on show. Any
+    // thread; takes modelLock.
+    void showMessage(GameMessage message, const std::string& subject, const std::string& move = {});
 
     // Caller holds modelLock (they run inside onBoardChanged).
     void countScore(const Move& last, ScoreBreakdown& out);

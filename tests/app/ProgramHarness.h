@@ -135,20 +135,36 @@ public:
             " sleep 0.1 click 1");
     }
     void key(const std::string& name) { run("xdotool key --window " + window() + " " + name); }
+    // Closes the "Shell Error" boxes it shows on the way, as a user would.
     int waitForExit(std::chrono::milliseconds limit = 20s)
     {
         // Polled: child::wait_for may sleep out its whole limit here.
         const auto end = std::chrono::steady_clock::now() + limit;
         std::error_code error;
-        while (child.running(error)) {
+        for (int pass = 0; child.running(error); ++pass) {
             if (std::chrono::steady_clock::now() > end) {
                 child.terminate(error);
                 return -1000;
             }
+            if (pass % 10 == 9)
+                closeErrorBox();
             std::this_thread::sleep_for(20ms);
         }
         return child.exit_code();
     }
+    // Presses Return on an open "Shell Error" box; whether there was one.
+    bool closeErrorBox()
+    {
+        std::istringstream info(run("xwininfo -name 'Shell Error' 2>/dev/null"));
+        for (std::string word; info >> word;)
+            if (word == "id:" && info >> word) {
+                run("xdotool key --window " + word + " Return");
+                ++errorBoxes;
+                return true;
+            }
+        return false;
+    }
+    int errorBoxesClosed() const { return errorBoxes; }
     // The mean colour of the square of side 2 * radius + 1 around (x, y).
     Pixel meanPixel(int x, int y, int radius)
     {
@@ -216,6 +232,7 @@ private:
     std::unique_ptr<PacedFifoReader> reader;
     bp::child child;
     std::string windowId;
+    int errorBoxes = 0;
 };
 
 } // namespace program_harness

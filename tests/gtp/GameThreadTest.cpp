@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -86,9 +87,9 @@ struct Game {
     TavloModel model{nullptr, 19, 0, 0};
     std::unique_ptr<GameThread> thread;
 
-    explicit Game(const EnginesFolder& folder)
+    explicit Game(const EnginesFolder& folder, EngineFactory factory = &GtpEngine::create)
     {
-        thread = std::make_unique<GameThread>(&model, &GtpEngine::create, folder.string());
+        thread = std::make_unique<GameThread>(&model, std::move(factory), folder.string());
         thread->gameObservers.push_back(&model);
         thread->boardObservers.push_back(&model);
     }
@@ -142,13 +143,19 @@ struct Game {
     // The question waiting now was interrupted (a side changed hands): the
     // next move goes to the question asked after it.
     void questionInterrupted() { answered = questions.count("LOCK human genmove"); }
+    // Waits until the human is asked again: the move handed over last has
+    // been dealt with.
+    void waitForNextQuestion()
+    {
+        ASSERT_TRUE(waitFor([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
+    }
     // Hands the human's move over once a new question waits for it (the
     // previous move has been dealt with).
     void humanMoves(const Move& move)
     {
         ASSERT_TRUE(waitFor([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
         answered = questions.count("LOCK human genmove");
-        thread->suggestMove(move);
+        EXPECT_TRUE(thread->suggestMove(move));
     }
 };
 
@@ -297,25 +304,33 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
         ASSERT_EQ(game.model.history[1].type, MoveType::Play);
     }
 
-    // Onto White's stone: the referee refuses, nothing changes, Black is asked again.
+    // Onto White's stone: the referee refuses, nothing changes but the
+    // message, Black is asked again.
     std::uint32_t version;
     {
         std::lock_guard lock(game.model.modelLock);
         version = game.model.board.version;
     }
     game.humanMoves(game.thread->makeMove(reply));
-    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    game.waitForNextQuestion(); // the refusal has been dealt with
     EXPECT_EQ(game.historySize(), 2u);
     EXPECT_EQ(game.toMove(), Colour::Black);
     {
         std::lock_guard lock(game.model.modelLock);
         EXPECT_EQ(game.model.board.version, version);
+        EXPECT_EQ(game.model.record.message, GameMessage::IllegalMove);
+        EXPECT_EQ(game.model.record.messageSubject, formatVertex(reply));
     }
 
-    // A pass; White answers.
+    // A pass; White answers, and the refusal is no longer said.
     game.humanMoves(Move{MoveType::Pass, {}, Colour::Black});
     ASSERT_TRUE(waitFor([&] { return game.historySize() == 4; }));
     EXPECT_EQ(game.toMove(), Colour::Black);
+    {
+        std::lock_guard lock(game.model.modelLock);
+        EXPECT_NE(game.model.record.message, GameMessage::IllegalMove);
+        EXPECT_TRUE(game.model.record.messageSubject.empty());
+    }
 
     // Undo against a computer takes back its move and ours: Black to move again.
     game.humanMoves(Move{MoveType::Undo, {}, Colour::Black});
@@ -506,4 +521,141 @@ TEST(GameThreadFake, RefusedUndoLeavesTheTurnAlone)
     game.thread->interrupt();
     EXPECT_EQ(game.historySize(), 1u);
     EXPECT_EQ(game.toMove(), Colour::White);
+}
+
+namespace {
+
+// Engines as the tests start them, with a reply bound short enough that a
+// hung fake is stopped within the test.
+std::unique_ptr<Engine> shortBoundEngine(const std::string& name, const std::string& exe, const std::string& args,
+                                         const std::string& dir)
+{
+    auto engine = std::make_unique<GtpEngine>(name, exe, args, dir);
+    if (exe == fakeName)
+        engine->setReplyTimeout(2s);
+    return engine;
+}
+
+// Runs call on another thread and says whether it came back within a bound
+// generous for a loaded machine: the caller stands for the UI thread.
+bool returnsAtOnce(const std::function<void()>& call)
+{
+    auto done = std::async(std::launch::async, call);
+    return done.wait_for(5s) == std::future_status::ready;
+}
+
+} // namespace
+
+// Black is an engine that misbehaves as each row says, against GNU Go as
+// referee and White (or a misbehaving referee against GNU Go). While the
+// engine is asked the UI-side calls never wait; what happened is said in the
+// model's message; a new game starts a stopped engine again.
+TEST(GameThreadFaults, MisbehavingEngines)
+{
+    struct Case {
+        const char* what;
+        const char* refereeOptions; // nullptr: GNU Go
+        const char* blackOptions;   // nullptr: GNU Go
+        const char* blackScript;    // "command<TAB>reply" lines for Black's fake
+        GameMessage message;        // said once the loop has ended; NoResult: the loop goes on
+        const char* subject;
+        const char* move;
+        int refusalWarnings;
+    } cases[] = {
+        {"hang",         nullptr, "--hang-on genmove", "", GameMessage::EngineStopped, "Black", "", 0},
+        {"die",          nullptr, "--exit-on genmove", "", GameMessage::EngineStopped, "Black", "", 0},
+        {"junk",         nullptr, "", "genmove B\t= xyzzy\\n\\n", GameMessage::NoResult, "", "", 0},
+        {"refused",      nullptr, "", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3},
+        {"slow replies", nullptr, "--delay-ms 300", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3},
+        {"referee dies", "--exit-on play", nullptr, "", GameMessage::EngineStopped, "Referee", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnginesFolder folder, scripts; // a script may not lie in the engines folder
+        const auto script = scripts.path / "black.txt";
+        std::ofstream(script) << c.blackScript << "\n";
+        if (c.refereeOptions)
+            folder.fake("referee", "Referee", c.refereeOptions, 1);
+        else
+            folder.gnugo("referee", "Referee", 1);
+        if (c.blackOptions)
+            folder.fake("black", "Black", std::string(c.blackOptions) + " --script " + script.string(), 0);
+        else
+            folder.gnugo("black", "Black", 0);
+        LogCapture log;
+        Game game(folder, &shortBoundEngine);
+        game.newGame(9);
+        game.giveSide(0, "Black");
+        if (c.refereeOptions) // the referee gives up White to a GNU Go of its own
+            game.giveSide(1, "Black");
+        game.thread->start();
+
+        // While Black is asked, the UI side neither waits nor hands anything over.
+        ASSERT_TRUE(waitFor([&] { return game.thread->engineAsked() == "Black" || !game.thread->isRunning(); }, 10s));
+        bool handedOver = true, humanOnTurn = true;
+        EXPECT_TRUE(returnsAtOnce([&] {
+            handedOver = game.thread->suggestMove(humanPlay(game, "A1"));
+            humanOnTurn = game.thread->isHumanOnTurn();
+        }));
+        EXPECT_FALSE(handedOver);
+        EXPECT_FALSE(humanOnTurn);
+
+        if (c.message == GameMessage::NoResult) {
+            ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
+            EXPECT_TRUE(game.thread->isRunning());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 30s));
+        }
+        game.thread->interrupt();
+        {
+            std::lock_guard lock(game.model.modelLock);
+            EXPECT_EQ(game.model.record.message, c.message);
+            EXPECT_EQ(game.model.record.messageSubject, c.subject);
+            EXPECT_EQ(game.model.record.messageMove, c.move);
+            EXPECT_FALSE(game.model.gameOver);
+        }
+        int refusals = 0;
+        for (const auto& line : log.lines())
+            refusals += line.level == spdlog::level::warn && line.text.rfind("The referee refused Black's move B E5 (", 0) == 0;
+        EXPECT_EQ(refusals, c.refusalWarnings);
+        // Every refused move is taken back on the engine's own board.
+        EXPECT_EQ(log.count(fakeName + " << undo"), c.refusalWarnings);
+
+        // The next game starts a stopped engine again from its entry.
+        game.thread->resetFlags();
+        game.thread->newGame(9);
+        for (const Engine* engine : game.thread->engines)
+            EXPECT_FALSE(engine->stopped()) << engine->getName();
+        EXPECT_EQ(log.count("Engine " + std::string(c.subject) + " had stopped; started again", spdlog::level::warn),
+                  c.message == GameMessage::EngineStopped ? 1 : 0);
+        EXPECT_NE(game.thread->getReferee(), nullptr);
+    }
+}
+
+TEST(GameThreadFaults, AnEngineThatCannotStartAgainIsStillSaid)
+{
+    EnginesFolder folder, bin;
+    const auto copy = bin.path / "vanishing_engine";
+    fs::copy_file(fakeEngine, copy);
+    folder.gnugo("referee", "Referee", 1);
+    folder.add("black", bin.string() + "\nvanishing_engine\n--exit-on genmove\nBlack\n0\n");
+    LogCapture log;
+    Game game(folder);
+    game.newGame(9);
+    game.giveSide(0, "Black");
+    game.thread->start();
+    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
+    game.thread->interrupt();
+    game.thread->resetFlags();
+
+    fs::remove(copy);
+    game.thread->newGame(9); // the new game clears the message
+    EXPECT_TRUE(game.thread->reportStoppedEngine());
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.record.message, GameMessage::EngineStopped);
+    EXPECT_EQ(game.model.record.messageSubject, "Black");
+    int failures = 0;
+    for (const auto& line : log.lines())
+        failures += line.level == spdlog::level::err && line.text.rfind("Cannot start engine Black again: ", 0) == 0;
+    EXPECT_EQ(failures, 1);
 }

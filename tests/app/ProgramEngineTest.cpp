@@ -1,0 +1,137 @@
+// The whole program with engines that misbehave: the window goes on and
+// Escape ends the program at once, whatever an engine does.
+#include "ProgramHarness.h"
+
+namespace {
+
+const std::string fakeEngine = FAKE_ENGINE_PATH;
+
+// A working folder of its own: the engines folder the case needs, and the
+// run-time data of the source tree.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        path = fs::temp_directory_path() / ("tavlo-engines-program-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(counter++));
+        fs::create_directories(path / "config" / "engines.enabled");
+        fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", path / "data");
+    }
+    ~ScratchFolder() { fs::remove_all(path); }
+    // A fake engine entry; the folder's path among its arguments tells its process apart.
+    void fakeEngineEntry(const std::string& name, const std::string& options, int flag, const std::string& script = "")
+    {
+        std::ofstream(path / "no-script") << script;
+        std::ofstream(path / "config" / "engines.enabled" / name)
+            << fs::path(fakeEngine).parent_path().string() << "\n"
+            << fs::path(fakeEngine).filename().string() << "\n"
+            << options << " --script " << (path / "no-script").string() << "\n"
+            << name << "\n"
+            << flag << "\n";
+    }
+    // The bracket keeps the shell that runs pgrep from matching itself.
+    bool engineProcessLeft() const { return !run("pgrep -f '" + (path / "no-scrip[t]").string() + "'").empty(); }
+    fs::path path;
+
+private:
+    static inline int counter = 0;
+};
+
+int fpsLines(const Program& tavlo)
+{
+    const std::string log = tavlo.log();
+    int lines = 0;
+    for (size_t at = log.find("FPS: "); at != std::string::npos; at = log.find("FPS: ", at + 1))
+        ++lines;
+    return lines;
+}
+
+// Escape and the time the program takes to end after it.
+std::chrono::milliseconds quitTime(Program& tavlo, int& exitCode)
+{
+    const auto pressed = std::chrono::steady_clock::now();
+    tavlo.key("Escape");
+    exitCode = tavlo.waitForExit(20s);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+}
+
+} // namespace
+
+TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Hanger", "--hang-on genmove", 1);
+    Program tavlo({"-v", "debug"}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
+
+    // Black's move, then White's question, which is never answered.
+    tavlo.click(512, 384);
+    std::this_thread::sleep_for(300ms);
+    tavlo.click(512, 384);
+    ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine << genmove W")) << tavlo.log();
+
+    // New game, side change, pass and a click while it hangs: all taken at once.
+    for (const char* key : {"q", "l", "Right"})
+        tavlo.key(key);
+    tavlo.click(512, 384);
+    EXPECT_TRUE(tavlo.waitForLog("Waiting for Hanger", 10s)) << tavlo.log();
+    const int before = fpsLines(tavlo);
+    ASSERT_TRUE(waitUntil([&] { return fpsLines(tavlo) >= before + 3; }, 10s)) << "the window stopped:\n" << tavlo.log();
+
+    int exitCode = -1;
+    const auto took = quitTime(tavlo, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(took, 5s);
+    EXPECT_TRUE(waitUntil([&] { return !folder.engineProcessLeft(); }, 5s)) << "an engine outlived the program";
+}
+
+TEST(ProgramEngine, AnEngineSlowToAnswerDoesNotHoldTheFirstFrames)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Slow", "--delay-ms 1500", 1);
+    Program tavlo({}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("FPS: ", 10s)) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine >> ")) << tavlo.log();
+    const std::string log = tavlo.log();
+    EXPECT_LT(log.find("FPS: "), log.find("fake_gtp_engine >> ")) << "no frame before the engine's first reply:\n" << log;
+
+    int exitCode = -1;
+    const auto took = quitTime(tavlo, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(took, 5s);
+}
+
+TEST(ProgramEngine, ARefereeDeadAtStartIsShownAndEndsTheProgram)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Dead", "--exit-on boardsize", 1);
+    Program tavlo({}, folder.path.string());
+    EXPECT_NE(tavlo.waitForExit(30s), 0);
+    EXPECT_EQ(tavlo.errorBoxesClosed(), 1) << "no error box";
+    EXPECT_TRUE(std::regex_search(tavlo.log(), std::regex(R"(\[critical\] Tavlo cannot go on: .*Dead)"))) << tavlo.log();
+}
+
+TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Slow", "--delay-ms 700", 1, "genmove W\t= D4\\n\\n\n");
+    Program tavlo({"-v", "debug"}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
+
+    tavlo.click(512, 384);
+    std::this_thread::sleep_for(300ms);
+    tavlo.click(512, 384);
+    ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine << genmove W")) << tavlo.log();
+    tavlo.key("Right");
+    EXPECT_TRUE(tavlo.waitForLog("Waiting for Slow", 10s)) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("MOVE to B PASS, valid = true")) << tavlo.log();
+    const std::string log = tavlo.log();
+    EXPECT_LT(log.find("MOVE to W D4"), log.find("MOVE to B PASS")) << log;
+
+    int exitCode = -1;
+    quitTime(tavlo, exitCode);
+    EXPECT_EQ(exitCode, 0);
+}
