@@ -39,11 +39,6 @@ struct EngineEntry {
 using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& name, const std::string& exe,
                                                             const std::string& args, const std::string& dir)>;
 
-// How one engine is started: the lines of its engines-folder entry.
-struct EngineEntry {
-    std::string dir, exe, args, name;
-};
-
 // Runs the game: owns every player, knows who holds which side and which
 // engine is the referee, and runs the turn loop on a thread of its own.
 //
