@@ -103,7 +103,9 @@ TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
             Program tavlo({}, work.string());
             ASSERT_FALSE(tavlo.window().empty()) << c.way << tavlo.log();
             ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << c.way << tavlo.log();
-            const auto stubborn = processesWith(tag);
+            // The engines start beside the first frames, not before them.
+            std::set<int> stubborn;
+            waitUntil([&] { return (stubborn = processesWith(tag)).size() == 1; }, 30s);
             ASSERT_EQ(stubborn.size(), 1u) << c.way;
             programPid = parentOf(*stubborn.begin());
             engines = childrenOf(programPid);
