@@ -5,6 +5,7 @@
 
 #include "app/shell/Shell.h"
 #include "game/Logger.h"
+#include "gtp/GtpClient.h"
 
 void fatal(const std::string& reason)
 {
@@ -14,6 +15,8 @@ void fatal(const std::string& reason)
     logger->flush();
     // A user who started the program from a menu has no console to read.
     Shell::ShowError("%s", text.c_str());
+    // No destructor runs from here: end the engines already started.
+    GtpClient::endAll();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
