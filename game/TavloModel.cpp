@@ -20,6 +20,7 @@ void TavloModel::newGame(int size, int newHandicap, float newKomi)
     handicapSetting = newHandicap;
     board.clear(size);
     history.clear();
+    standing.clear();
     passSeen = false;
     gameOver = false;
     gameStarted = false;
@@ -39,6 +40,8 @@ void TavloModel::onMove(const Move& move)
     logger->debug("LOCK model");
     std::lock_guard guard(modelLock);
     history.push_back(move);
+    if (move.type == MoveType::Play || move.type == MoveType::Pass)
+        standing.push_back(move);
 
     GameOverReason ends = GameOverReason::None;
     switch (move.type) {
@@ -76,7 +79,21 @@ void TavloModel::onMove(const Move& move)
 Colour TavloModel::changeTurn()
 {
     std::lock_guard guard(modelLock);
+    // The game thread turns the colour once for each move the referee undid.
+    if (!standing.empty())
+        standing.pop_back();
     return turn();
+}
+
+int TavloModel::newestStone(Move& stone) const
+{
+    for (auto at = standing.rbegin(); at != standing.rend(); ++at)
+        if (at->type == MoveType::Play) {
+            stone = *at;
+            return static_cast<int>(standing.rend() - at);
+        }
+    stone = Move{};
+    return 0;
 }
 
 Colour TavloModel::turn()
