@@ -3,6 +3,7 @@
 namespace {
 
 constexpr int textLimit = 128;
+constexpr const char* previewHint = "Click again to play this stone";
 
 // A name from the engines folder is text, not markup.
 Rocket::Core::String escaped(const std::string& text)
@@ -109,6 +110,12 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
                                                    score.deadWhite, score.blackTerritory));
         }
         write("lblMessage", messageText(state));
+        redraw = true;
+    }
+
+    // Nothing else tells that the stone after the first click is only a preview.
+    if (state.stonePreview != shown.stonePreview && write("lblHint", state.stonePreview ? previewHint : "")) {
+        shown.stonePreview = state.stonePreview;
         redraw = true;
     }
     return redraw;

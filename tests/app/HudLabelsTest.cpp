@@ -15,7 +15,7 @@ const char* const hud = R"(<rml><body id="game_window">
 <div id="lblBlack" class="active">Black player</div><div id="lblWhite">White player</div>
 <div id="cntBlack">Black: 0</div><div id="cntWhite">White: 0</div>
 <div id="lblHandicap">Handicap: 0</div><div id="lblKomi">Komi: 0.5</div>
-<div id="lblMessage">hello</div><div id="cmdPass">?</div>
+<div id="lblMessage">hello</div><div id="cmdPass">?</div><div id="lblHint"></div>
 </body></rml>)";
 
 class HudLabelsTest : public GuiFixture {
@@ -146,6 +146,18 @@ TEST_F(HudLabelsTest, ScoreShowsTheBreakdownUntilTheNextGame)
     EXPECT_EQ(text(document, "cntWhite"), "White: 0");
     EXPECT_EQ(text(document, "cntBlack"), "Black: 0");
     EXPECT_EQ(text(document, "lblMessage"), "");
+}
+
+TEST_F(HudLabelsTest, APreviewStoneSaysThatASecondClickPlaysIt)
+{
+    update();
+    state.stonePreview = true; // the first click
+    EXPECT_TRUE(update());
+    EXPECT_EQ(text(document, "lblHint"), "Click again to play this stone");
+    EXPECT_FALSE(update());
+    state.stonePreview = false; // the second click, a side change or a new game
+    EXPECT_TRUE(update());
+    EXPECT_EQ(text(document, "lblHint"), "");
 }
 
 TEST_F(HudLabelsTest, MissingLabelsAreSkippedAndLookedForAgain)
