@@ -160,6 +160,26 @@ TEST_F(HudLabelsTest, APreviewStoneSaysThatASecondClickPlaysIt)
     EXPECT_EQ(text(document, "lblHint"), "");
 }
 
+TEST(HudNames, AWordTooLongForTheCardEndsInAnEllipsis)
+{
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"GNU Go (level 1)", "GNU Go (level 1)"},
+        {"", ""},
+        {"abcdeghkno", "abcdeghkno"}, // ten lower-case letters fit
+        {"abcdeghknop", "abcdeghkn\u2026"},
+        {"lillifilli", "lillifilli"},  // narrow letters take less room
+        {"Superlongenginename 2.0", "Superlong\u2026 2.0"},
+        {"WWWWWWWW", "WWWW\u2026"}, // wide letters take more room
+        {"\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5",
+         "\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u2026"}, // cut between letters, not inside one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HudLabels::fitName(c.name), c.shown) << c.name;
+}
+
 TEST_F(HudLabelsTest, MissingLabelsAreSkippedAndLookedForAgain)
 {
     Rocket::Core::ElementDocument* bare = load("bare.rml", "<rml><body id=\"game_window\"></body></rml>");
