@@ -16,21 +16,23 @@ TEST(ProgramHud, PreviewHintAndLabelBackingsOverATurnedBoard)
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << tavlo.log();
     const std::string dir = TAVLO_BINARY_DIR;
-    // Inside the hint's backing, left of its text, above the board's lower edge.
-    const auto hintSpot = [&] { return tavlo.meanPixel(404, 697, 1); };
+    // Inside the hint's backing, left of its text, above the board.
+    const auto hintSpot = [&] { return tavlo.meanPixel(415, 40, 1); };
     tavlo.key("l"); // the next player takes White: a longer name in its card
     std::this_thread::sleep_for(1500ms);
     tavlo.screenshot(dir + "/hud-top.png");
-    const Pixel wood = hintSpot();
-    EXPECT_GT(brightness(wood), 300) << "board wood where the hint will be: " << wood.r << "," << wood.g << "," << wood.b;
+    // The scene there, then the backing over it: clearly darker.
+    const int scene = brightness(hintSpot());
 
     tavlo.click(512, 384); // the preview stone and its hint
-    ASSERT_TRUE(waitUntil([&] { return brightness(hintSpot()) < 150; }, 5s)) << "no hint backing";
+    const bool hinted = waitUntil([&] { return brightness(hintSpot()) < scene - 80; }, 5s);
     tavlo.screenshot(dir + "/hud-preview.png");
+    ASSERT_TRUE(hinted) << "no hint backing: " << brightness(hintSpot()) << " over a scene of " << scene;
 
     tavlo.click(512, 384); // the move: the hint goes
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
-    EXPECT_TRUE(waitUntil([&] { return brightness(hintSpot()) > 300; }, 5s)) << "the hint stays after the move";
+    EXPECT_TRUE(waitUntil([&] { return std::abs(brightness(hintSpot()) - scene) < 30; }, 5s))
+        << "the hint stays after the move";
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W [A-HJ-T][0-9]+, valid = true)")) << tavlo.log();
 
     // A held while the pointer moves: the board tilts back and turns.
