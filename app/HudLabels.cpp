@@ -1,8 +1,12 @@
 #include "app/HudLabels.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr int textLimit = 128;
+constexpr const char* previewHint = "Click again to play this stone";
 
 // A name from the engines folder is text, not markup.
 Rocket::Core::String escaped(const std::string& text)
@@ -19,7 +23,71 @@ Rocket::Core::String escaped(const std::string& text)
     return out;
 }
 
+// A player card holds a word of about ten lower-case letters of its name
+// font; both are sized in em, so this holds at every window size. A name
+// wraps at its blanks, so only a longer word would stick out.
+constexpr float wordRoom = 10.0f;
+constexpr float ellipsisWidth = 1.0f;
+
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A letter's width in lower-case letters, rounded up for safety.
+float letterWidth(const std::string& letter)
+{
+    if (letter.size() > 1)
+        return 1.5f;
+    const char c = letter[0];
+    if (std::string_view("ilIjtfr.,:;'!|()[]-").find(c) != std::string_view::npos)
+        return 0.6f;
+    if (std::string_view("mwMW@%").find(c) != std::string_view::npos)
+        return 2.0f;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return 1.5f;
+    return 1.0f;
+}
+
+// The word as shown: whole when it fits, else cut where the ellipsis still fits.
+std::string fitWord(const std::string& word)
+{
+    std::vector<std::string> letters;
+    for (std::size_t i = 0; i < word.size();) {
+        std::size_t next = i + 1;
+        while (next < word.size() && continuationByte(word[next]))
+            ++next;
+        letters.push_back(word.substr(i, next - i));
+        i = next;
+    }
+    float total = 0.0f;
+    for (const std::string& letter : letters)
+        total += letterWidth(letter);
+    if (total <= wordRoom)
+        return word;
+    std::string kept;
+    float width = ellipsisWidth;
+    for (const std::string& letter : letters) {
+        width += letterWidth(letter);
+        if (width > wordRoom)
+            break;
+        kept += letter;
+    }
+    return kept + "\u2026";
+}
+
 } // namespace
+
+std::string HudLabels::fitName(const std::string& name)
+{
+    std::string out;
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        const std::size_t blank = std::min(name.find(' ', from), name.size());
+        out += fitWord(name.substr(from, blank - from));
+        if (blank < name.size())
+            out += ' ';
+        from = blank + 1;
+    }
+    return out;
+}
 
 Rocket::Core::String HudLabels::messageText(const GameState& state)
 {
@@ -66,7 +134,7 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
             continue;
         const int index = state.playerIndex[side];
         if (index >= 0 && index < static_cast<int>(players.size()))
-            write(nameLabels[side], escaped(players[index]->getName()));
+            write(nameLabels[side], escaped(fitName(players[index]->getName())));
         shown.playerIndex[side] = index;
     }
 
@@ -130,6 +198,12 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         write("lblMessage", sceneProblem.empty() ? text
                             : text.empty()   ? sceneProblem
                                              : Rocket::Core::String(text + " · " + sceneProblem));
+        redraw = true;
+    }
+
+    // Nothing else tells that the stone after the first click is only a preview.
+    if (state.stonePreview != shown.stonePreview && write("lblHint", state.stonePreview ? previewHint : "")) {
+        shown.stonePreview = state.stonePreview;
         redraw = true;
     }
     return redraw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <Rocket/Core.h>
@@ -20,6 +21,10 @@ public:
     static bool update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
                        const std::vector<std::unique_ptr<Player>>& players,
                        const Rocket::Core::String& sceneProblem = Rocket::Core::String());
+
+    // A player's name cut to fit its card: a word too long for the card's
+    // width ends in an ellipsis. UTF-8 in and out.
+    static std::string fitName(const std::string& name);
 
     // The text of a message code; empty for codes without one.
     static Rocket::Core::String messageText(const GameState& state);

@@ -20,6 +20,7 @@ void TavloModel::newGame(int size, int newHandicap, float newKomi)
     handicapSetting = newHandicap;
     board.clear(size);
     history.clear();
+    standing.clear();
     passSeen = false;
     gameOver = false;
     gameStarted = false;
@@ -45,6 +46,8 @@ void TavloModel::onMove(const Move& move)
         record.message = GameMessage::None;
     record.messageSubject.clear();
     record.messageMove.clear();
+    if (move.type == MoveType::Play || move.type == MoveType::Pass)
+        standing.push_back(move);
 
     GameOverReason ends = GameOverReason::None;
     switch (move.type) {
@@ -90,7 +93,21 @@ void TavloModel::showMessage(GameMessage message, const std::string& subject, co
 Colour TavloModel::changeTurn()
 {
     std::lock_guard guard(modelLock);
+    // The game thread turns the colour once for each move the referee undid.
+    if (!standing.empty())
+        standing.pop_back();
     return turn();
+}
+
+int TavloModel::newestStone(Move& stone) const
+{
+    for (auto at = standing.rbegin(); at != standing.rend(); ++at)
+        if (at->type == MoveType::Play) {
+            stone = *at;
+            return static_cast<int>(standing.rend() - at);
+        }
+    stone = Move{};
+    return 0;
 }
 
 Colour TavloModel::turn()

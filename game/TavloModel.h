@@ -43,7 +43,8 @@ public:
     // Game thread; each take modelLock for their whole run.
     void onMove(const Move& move) override;
     void onBoardChanged(const Board& referee) override;
-    // Turns the colour to move for a move the referee undid; returns the new colour.
+    // Turns the colour to move for a move the referee undid, and takes that
+    // move back from the standing moves; returns the new colour.
     Colour changeTurn();
     // Puts a message about a refused move or a stopped engine on show. Any
     // thread; takes modelLock.
@@ -61,6 +62,10 @@ public:
     Move makePass() const { return Move{MoveType::Pass, Position{}, record.colourToMove}; }
     Move makeUndo() const { return Move{MoveType::Undo, Position{}, record.colourToMove}; }
     bool isOnBoard(const Position& pos) const { return ::isOnBoard(pos, board.size); }
+    // The newest stone that stands, as its move, and its move number in the
+    // game as it stands (passes count, handicap stones and undone moves do
+    // not); 0 and a move of type None when no stone stands. Caller holds modelLock.
+    int newestStone(Move& stone) const;
 
     ElementGame* owner; // not owned, not used here
 
@@ -74,6 +79,9 @@ public:
     bool gameStarted = false; // set by the game thread; handicap and komi are refused once set
     GameState record;
     std::vector<Move> history;
+    // The plays and passes of the game as it stands: history less what the
+    // referee took back. Its length is the number of the newest move.
+    std::vector<Move> standing;
     int droppedBlack = 0; // counts of the last drop into the bowls
     int droppedWhite = 0;
     glm::vec3 bowlStones[2 * bowlSlots] = {}; // first bowl's slots, then the second's

@@ -155,18 +155,29 @@ void TavloView::draw(int width, int height)
 
 void TavloView::onMove(const Move& move)
 {
-    if (move.type != MoveType::Play)
+    if (move.type != MoveType::Play && move.type != MoveType::Undo)
         return;
-    soundPlayer.play(stoneSound, 1.0);
+    if (move.type == MoveType::Play)
+        soundPlayer.play(stoneSound, 1.0);
+    // The model has recorded the move: its standing moves give the newest
+    // stone's number in the game as it stands, and after an undo the stone
+    // that is newest again.
+    Move stone;
+    int number;
+    {
+        std::lock_guard guard(model->modelLock);
+        number = model->newestStone(stone);
+    }
     std::lock_guard guard(viewLock);
     // An off-board move carries no label: the cells are only indexed on the board.
-    if (!::isOnBoard(move.pos, board.size))
+    if (move.type == MoveType::Play && !::isOnBoard(move.pos, board.size))
         return;
-    const std::string text = std::to_string(board.moveCounter);
     if (lastMove.col >= 0 && lastMove.row >= 0 && ::isOnBoard(lastMove, Board::maxSize))
         board.clearLabel(lastMove);
-    lastMove = move.pos;
-    board.setLabel(move.pos, text, move.colour);
+    if (number == 0 || !::isOnBoard(stone.pos, board.size))
+        return;
+    lastMove = stone.pos;
+    board.setLabel(stone.pos, std::to_string(number), stone.colour);
 }
 
 std::pair<float, float> TavloView::unproject(float x, float y) const

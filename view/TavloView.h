@@ -39,7 +39,9 @@ public:
     void pollModel();
     // Renders the board part of the frame for a context of width x height.
     void draw(int width, int height);
-    // Game thread: stone sound and the move-number label, for Play moves only.
+    // Game thread, after the model has recorded the move: a Play sounds and
+    // labels its stone; an Undo moves the label back to the stone that is
+    // newest again. Takes the model lock, then the view lock.
     void onMove(const Move& move) override;
     // The board point under a pointer position (pixels from the top left);
     // not checked against the board.

@@ -27,6 +27,26 @@ void map(std::initializer_list<std::pair<SDL_Keycode, KeyIdentifier>> entries)
         keyMap[key] = identifier;
 }
 
+// The second legend of a keypad key, which it means while Num Lock is off.
+KeyIdentifier keypadNavigation(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_KP_7: return KI_HOME;
+    case SDLK_KP_8: return KI_UP;
+    case SDLK_KP_9: return KI_PRIOR;
+    case SDLK_KP_4: return KI_LEFT;
+    case SDLK_KP_5: return KI_CLEAR;
+    case SDLK_KP_6: return KI_RIGHT;
+    case SDLK_KP_1: return KI_END;
+    case SDLK_KP_2: return KI_DOWN;
+    case SDLK_KP_3: return KI_NEXT;
+    case SDLK_KP_0: return KI_INSERT;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_DECIMAL: return KI_DELETE;
+    default: return KI_UNKNOWN;
+    }
+}
+
 int mouseButtonIndex(Uint8 button)
 {
     switch (button) {
@@ -105,6 +125,14 @@ KeyIdentifier KeyIdentifierFor(SDL_Keycode key)
 {
     auto found = keyMap.find(key);
     return found == keyMap.end() ? KI_UNKNOWN : found->second;
+}
+
+KeyIdentifier KeyIdentifierFor(SDL_Keycode key, int modifierBits)
+{
+    if (!(modifierBits & KM_NUMLOCK))
+        if (const KeyIdentifier navigation = keypadNavigation(key); navigation != KI_UNKNOWN)
+            return navigation;
+    return KeyIdentifierFor(key);
 }
 
 int ModifierBits(Uint16 sdlModifiers)
@@ -203,7 +231,7 @@ void HandleMessage(const SDL_Event& event)
         textFromSystemKey = IsSystemKey(sym, modifiers);
         if (textFromSystemKey)
             return;
-        const KeyIdentifier key = KeyIdentifierFor(sym);
+        const KeyIdentifier key = KeyIdentifierFor(sym, modifiers);
         if (key == KI_OEM_3 && (modifiers & KM_SHIFT)) {
             Rocket::Debugger::SetVisible(!Rocket::Debugger::IsVisible());
             return;
@@ -219,7 +247,7 @@ void HandleMessage(const SDL_Event& event)
         const int modifiers = ModifierBits(event.key.keysym.mod);
         if (IsSystemKey(sym, modifiers))
             return;
-        target->ProcessKeyUp(KeyIdentifierFor(sym), modifiers);
+        target->ProcessKeyUp(KeyIdentifierFor(sym, modifiers), modifiers);
         return;
     }
     case SDL_TEXTINPUT: {

@@ -23,7 +23,11 @@ void BuildKeyTable();
 void SetTarget(Rocket::Core::Context* context);
 
 // The key identifier of an SDL key code; KI_UNKNOWN (0) for keys without one.
+// The keypad gives its digits, as with Num Lock on.
 Rocket::Core::Input::KeyIdentifier KeyIdentifierFor(SDL_Keycode key);
+// The same for the modifier bits of the event: with Num Lock off the keypad
+// gives the navigation keys printed on it (KP 7 Home, KP 4 Left, ...).
+Rocket::Core::Input::KeyIdentifier KeyIdentifierFor(SDL_Keycode key, int modifierBits);
 // Control 1, Shift 2, Alt 4, Caps Lock 16, Num Lock 32.
 int ModifierBits(Uint16 sdlModifiers);
 // The modifier bits of the keyboard as it is now.

@@ -15,7 +15,7 @@ const char* const hud = R"(<rml><body id="game_window">
 <div id="lblBlack" class="active">Black player</div><div id="lblWhite">White player</div>
 <div id="cntBlack">Black: 0</div><div id="cntWhite">White: 0</div>
 <div id="lblHandicap">Handicap: 0</div><div id="lblKomi">Komi: 0.5</div>
-<div id="lblMessage">hello</div><div id="cmdPass">?</div>
+<div id="lblMessage">hello</div><div id="cmdPass">?</div><div id="lblHint"></div>
 </body></rml>)";
 
 class HudLabelsTest : public GuiFixture {
@@ -146,6 +146,38 @@ TEST_F(HudLabelsTest, ScoreShowsTheBreakdownUntilTheNextGame)
     EXPECT_EQ(text(document, "cntWhite"), "White: 0");
     EXPECT_EQ(text(document, "cntBlack"), "Black: 0");
     EXPECT_EQ(text(document, "lblMessage"), "");
+}
+
+TEST_F(HudLabelsTest, APreviewStoneSaysThatASecondClickPlaysIt)
+{
+    update();
+    state.stonePreview = true; // the first click
+    EXPECT_TRUE(update());
+    EXPECT_EQ(text(document, "lblHint"), "Click again to play this stone");
+    EXPECT_FALSE(update());
+    state.stonePreview = false; // the second click, a side change or a new game
+    EXPECT_TRUE(update());
+    EXPECT_EQ(text(document, "lblHint"), "");
+}
+
+TEST(HudNames, AWordTooLongForTheCardEndsInAnEllipsis)
+{
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"GNU Go (level 1)", "GNU Go (level 1)"},
+        {"", ""},
+        {"abcdeghkno", "abcdeghkno"}, // ten lower-case letters fit
+        {"abcdeghknop", "abcdeghkn\u2026"},
+        {"lillifilli", "lillifilli"},  // narrow letters take less room
+        {"Superlongenginename 2.0", "Superlong\u2026 2.0"},
+        {"WWWWWWWW", "WWWW\u2026"}, // wide letters take more room
+        {"\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5",
+         "\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u2026"}, // cut between letters, not inside one
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HudLabels::fitName(c.name), c.shown) << c.name;
 }
 
 TEST_F(HudLabelsTest, MissingLabelsAreSkippedAndLookedForAgain)

@@ -300,6 +300,55 @@ TEST(Model, UndoAndChangeTurn)
     EXPECT_EQ(log.count("changeTurn = E", spdlog::level::debug), 1);
 }
 
+// The number on the newest stone is its move number in the game as it stands.
+TEST(Model, NewestStoneNumberFollowsTheGameAsItStands)
+{
+    TavloModel model(nullptr, 19, 0, 0.0f);
+    const Board referee = refereeBoard(19);
+    const Board territory = refereeBoard(19, true);
+    // As the game thread tells it, with the territory display on: a turn
+    // change per move the referee took back, the move, then two boards.
+    auto tell = [&](const Move& move, int undone = 0) {
+        for (int i = 0; i < undone; ++i)
+            model.changeTurn();
+        model.onMove(move);
+        model.onBoardChanged(referee);
+        model.onBoardChanged(territory);
+    };
+    const Move undo = moveOf(MoveType::Undo, Colour::Black);
+    struct Step {
+        Move move;
+        int undone;
+        int number, col; // expected newest stone; number 0: none stands
+    } steps[] = {
+        {moveOf(MoveType::Play, Colour::Black, 3), 0, 1, 3},
+        {moveOf(MoveType::Play, Colour::White, 15), 0, 2, 15},
+        {pass(Colour::Black), 0, 2, 15}, // a pass is a move but no stone
+        {moveOf(MoveType::Play, Colour::White, 5), 0, 4, 5},
+        {undo, 2, 2, 15},                // a computer's move and the user's pass
+        {moveOf(MoveType::Play, Colour::Black, 6), 0, 3, 6},
+        {undo, 1, 2, 15},
+        {undo, 2, 0, 0},
+        {moveOf(MoveType::Play, Colour::Black, 8), 0, 1, 8},
+        {moveOf(MoveType::Resign, Colour::White), 0, 1, 8},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++n);
+        tell(s.move, s.undone);
+        Move stone;
+        EXPECT_EQ(model.newestStone(stone), s.number);
+        EXPECT_EQ(stone.type, s.number > 0 ? MoveType::Play : MoveType::None);
+        EXPECT_EQ(stone.pos.col, s.col);
+    }
+
+    model.newGame(19, 2, 0.0f); // handicap stones reach the model as a board, never as moves
+    model.onBoardChanged(referee);
+    tell(moveOf(MoveType::Play, Colour::White, 10));
+    Move stone;
+    EXPECT_EQ(model.newestStone(stone), 1);
+}
+
 TEST(Model, MoveFactoriesUseTheColourToMove)
 {
     TavloModel model(nullptr, 13, 0, 0.0f);

@@ -53,10 +53,9 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
                          ".........", c.stone == Colour::Black ? "......X.." : "......O..",
                          ".........", "........."});
         const Position pos{6, 2, 0, 0};
-        {
-            std::lock_guard guard(rig.model.modelLock);
-            rig.model.board.moveCounter = 8;
-        }
+        // Seven moves before it, so its number is "8".
+        for (int i = 0; i < 7; ++i)
+            rig.model.onMove(Move{MoveType::Play, Position{0, 0, 0, 0}, Colour::Black});
         rig.setMode(c.mode); // brings the view's board and move counter up to the model's
         if (c.tilted) {
             // A tilt drag, then a turn drag: the board leans back and turns under the camera.
@@ -68,6 +67,7 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
             rig.view->endRotate();
         }
         // As the game thread reports the move; the next poll sees the new board version.
+        rig.model.onMove(Move{MoveType::Play, pos, c.stone});
         rig.view->onMove(Move{MoveType::Play, pos, c.stone});
         {
             std::lock_guard guard(rig.model.modelLock);

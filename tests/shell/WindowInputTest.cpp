@@ -131,6 +131,35 @@ TEST_F(WindowInputTest, AKeyWithoutIdentifierStillGoesAsZero)
     EXPECT_EQ(seen("key_identifier"), (Lines{"keydown key_identifier=0", "keyup key_identifier=0"}));
 }
 
+TEST_F(WindowInputTest, KeypadGivesNavigationKeysWithNumLockOffAndDigitsWithItOn)
+{
+    using namespace Rocket::Core::Input;
+    struct Case {
+        SDL_Keycode key;
+        int numLockOff, numLockOn;
+    } cases[] = {
+        {SDLK_KP_7, KI_HOME, KI_NUMPAD7},   {SDLK_KP_8, KI_UP, KI_NUMPAD8},     {SDLK_KP_9, KI_PRIOR, KI_NUMPAD9},
+        {SDLK_KP_4, KI_LEFT, KI_NUMPAD4},   {SDLK_KP_5, KI_CLEAR, KI_NUMPAD5},  {SDLK_KP_6, KI_RIGHT, KI_NUMPAD6},
+        {SDLK_KP_1, KI_END, KI_NUMPAD1},    {SDLK_KP_2, KI_DOWN, KI_NUMPAD2},   {SDLK_KP_3, KI_NEXT, KI_NUMPAD3},
+        {SDLK_KP_0, KI_INSERT, KI_NUMPAD0}, {SDLK_KP_PERIOD, KI_DELETE, KI_DECIMAL},
+        // Keys with one legend mean the same either way.
+        {SDLK_KP_PLUS, KI_ADD, KI_ADD},     {SDLK_KP_ENTER, KI_RETURN, KI_RETURN}, {SDLK_7, KI_7, KI_7},
+    };
+    for (const Case& c : cases) {
+        for (const bool numLock : {false, true}) {
+            listener.lines.clear();
+            const Uint16 mod = numLock ? KMOD_NUM : KMOD_NONE;
+            key(SDL_KEYDOWN, c.key, mod);
+            key(SDL_KEYUP, c.key, mod);
+            const std::string id = std::to_string(numLock ? c.numLockOn : c.numLockOff);
+            const Lines lines = seen("key_identifier");
+            ASSERT_GE(lines.size(), 2u) << c.key;
+            EXPECT_EQ(lines.front(), "keydown key_identifier=" + id) << c.key << " num lock " << numLock;
+            EXPECT_EQ(lines.back(), "keyup key_identifier=" + id) << c.key << " num lock " << numLock;
+        }
+    }
+}
+
 TEST_F(WindowInputTest, ModifiersGoWithTheKey)
 {
     key(SDL_KEYDOWN, SDLK_a, KMOD_CAPS | KMOD_LCTRL);

@@ -110,26 +110,56 @@ INSTANTIATE_TEST_SUITE_P(Moves, ViewIgnoredMove,
                          testing::Values(MoveType::Pass, MoveType::Undo, MoveType::Resign, MoveType::None,
                                          MoveType::Interrupt));
 
-TEST_F(View, PlayLabelsTheNewestStoneOnlyAndSoundsIt)
+TEST_F(View, TheNewestStoneCarriesItsMoveNumberAlsoAfterAnUndo)
 {
-    rig.view->board.moveCounter = 7;
-    rig.view->onMove(Move{MoveType::Play, Position{3, 4, 0, 0}, Colour::Black});
-    EXPECT_EQ(rig.view->board.cell(3, 4).label, "7");
-    EXPECT_EQ(rig.view->board.cell(3, 4).labelLayer, 1);
-    EXPECT_EQ(rig.view->soundPlayer.playingCount(), 1);
-
-    rig.view->board.moveCounter = 8;
-    rig.view->onMove(Move{MoveType::Play, Position{5, 6, 0, 0}, Colour::White});
-    EXPECT_EQ(rig.view->board.cell(5, 6).label, "8");
-    EXPECT_EQ(rig.view->board.cell(5, 6).labelLayer, 2);
-    EXPECT_EQ(labelled(), 1);
-    EXPECT_EQ(rig.view->lastMove.col, 5);
-    EXPECT_EQ(rig.view->soundPlayer.playingCount(), 2);
+    // As the game thread tells them: a turn change per move the referee took
+    // back, then the model, then the view; territory boards count no move.
+    auto tell = [&](const Move& move, int undone) {
+        for (int i = 0; i < undone; ++i)
+            rig.model.changeTurn();
+        rig.model.onMove(move);
+        rig.view->onMove(move);
+        const Board referee(rig.model.board);
+        rig.model.onBoardChanged(referee);
+        rig.model.onBoardChanged(referee);
+    };
+    const auto play = [](Colour colour, int col, int row) { return Move{MoveType::Play, Position{col, row, 0, 0}, colour}; };
+    const Move undo{MoveType::Undo, Position{}, Colour::Black};
+    struct Step {
+        Move move;
+        int undone;
+        int col, row; // the labelled cell; -1: none
+        const char* label;
+        int layer, sounds;
+    } steps[] = {
+        {play(Colour::Black, 3, 4), 0, 3, 4, "1", 1, 1},
+        {play(Colour::White, 5, 6), 0, 5, 6, "2", 2, 2},
+        {Move{MoveType::Pass, Position{}, Colour::Black}, 0, 5, 6, "2", 2, 2},
+        {play(Colour::White, 7, 8), 0, 7, 8, "4", 2, 3},
+        {undo, 2, 5, 6, "2", 2, 3}, // the pass goes too
+        {play(Colour::Black, 9, 9), 0, 9, 9, "3", 1, 4},
+        {undo, 1, 5, 6, "2", 2, 4},
+        {undo, 1, 3, 4, "1", 1, 4},
+        {undo, 1, -1, -1, "", -1, 4},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++n);
+        tell(s.move, s.undone);
+        EXPECT_EQ(labelled(), s.col < 0 ? 0 : 1);
+        if (s.col >= 0) {
+            EXPECT_EQ(rig.view->board.cell(s.col, s.row).label, s.label);
+            EXPECT_EQ(rig.view->board.cell(s.col, s.row).labelLayer, s.layer);
+            EXPECT_EQ(rig.view->lastMove.col, s.col);
+        }
+        EXPECT_EQ(rig.view->soundPlayer.playingCount(), s.sounds);
+    }
 }
 
 TEST_F(View, OffBoardPlaySoundsButLabelsNothing)
 {
     rig.newGame(9);
+    rig.model.onMove(Move{MoveType::Play, Position{2, 2, 0, 0}, Colour::Black});
     rig.view->onMove(Move{MoveType::Play, Position{2, 2, 0, 0}, Colour::Black});
     for (const Position& off : {Position{9, 0, 0, 0}, Position{-1, 3, 0, 0}, Position{4, 19, 0, 0}}) {
         rig.view->onMove(Move{MoveType::Play, off, Colour::White});
