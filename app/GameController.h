@@ -50,6 +50,9 @@ public:
     // Gives the side (0 Black, 1 White) to the player step places on.
     void cyclePlayer(int side, int step);
 
+    // Start-up is done and no action or job is pending or under way.
+    bool settled() const { return ready && idle(); }
+
     bool quitRequested = false;
 
 private:

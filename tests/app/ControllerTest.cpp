@@ -197,6 +197,8 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
     GameThread& thread = game->thread;
     const glm::mat4 startRotation = view.trackball.rotationMatrix();
     const glm::vec3 startTarget(view.cameraTranslation[0], view.cameraTranslation[1], view.cameraTranslation[2]);
+    // The engines start on the controller's worker, beside the first frames.
+    ASSERT_TRUE(waitFor([] { return game->controller.settled(); }, 60s));
     const int players = static_cast<int>(thread.players.size());
     ASSERT_GE(players, 2);
     const auto next = [players](int index) { return (index + 1) % players; };
@@ -401,10 +403,15 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
         EXPECT_TRUE(waitFor(effect, row.limit)) << "no effect of " << row.input;
         if (std::string(row.input) == "white") {
             // Back to the start's sides for the game rows.
-            for (int i = 0; i < players && side(0) != static_cast<int>(thread.humanIndex); ++i)
-                game->controller.cyclePlayer(0, 1);
-            for (int i = 0; i < players && side(1) != static_cast<int>(thread.refereeIndex); ++i)
-                game->controller.cyclePlayer(1, 1);
+            // A side change is carried out on the worker: one step at a time.
+            for (int s = 0; s < 2; ++s) {
+                const int wanted = static_cast<int>(s == 0 ? thread.humanIndex : thread.refereeIndex);
+                for (int i = 0; i < players && side(s) != wanted; ++i) {
+                    const int before = side(s);
+                    game->controller.cyclePlayer(s, 1);
+                    ASSERT_TRUE(waitFor([&] { return side(s) != before && game->controller.settled(); }, 20s));
+                }
+            }
             ASSERT_TRUE(waitFor([&] {
                 return side(0) == static_cast<int>(thread.humanIndex) && side(1) == static_cast<int>(thread.refereeIndex);
             }, 20s));
