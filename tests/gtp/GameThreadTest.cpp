@@ -305,7 +305,8 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
     }
 
     // Onto White's stone: the referee refuses, nothing changes but the
-    // message, Black is asked again.
+    // message, Black is asked again. White's board has come in first.
+    game.waitForNextQuestion();
     std::uint32_t version;
     {
         std::lock_guard lock(game.model.modelLock);
