@@ -36,11 +36,6 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
 {
     // One clock for the whole program: the shell's.
     view.clock = [] { return Shell::Seconds(); };
-    // Throws when its program does not build. The digits' glyphs are encoded
-    // after the first board frame, one per idle pass.
-    overlay.init(TextOverlay::GlyphPreload::Deferred);
-    view.overlay = &overlay;
-    overlay.enabled = true;
     thread.gameObservers.push_back(&model);
     thread.gameObservers.push_back(&view);
     thread.gameObservers.push_back(&wakeOnNews);
@@ -102,6 +97,21 @@ void ElementGame::OnUpdate()
     updateStoneSpacing();
     updateLabels();
     view.pollModel();
+}
+
+void ElementGame::startOverlay()
+{
+    // The start animation shows no move numbers, so the overlay's program, atlas
+    // and glyphs need not hold up the first frame; the digits' glyphs follow one
+    // per idle pass.
+    try {
+        overlay.init(TextOverlay::GlyphPreload::Deferred);
+    } catch (const std::exception& failure) {
+        fatal(failure.what());
+    }
+    view.overlay = &overlay;
+    overlay.enabled = true;
+    view.setDirty(DirtyLabels);
 }
 
 void ElementGame::updateStoneSpacing()
@@ -196,6 +206,7 @@ void ElementGame::gameLoop()
         if (!boardShown) {
             boardShown = true;
             logger->debug("First board frame presented");
+            startOverlay();
         }
     }
 

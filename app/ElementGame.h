@@ -33,6 +33,9 @@ protected:
 private:
     void scaleFont();
     void updateLabels();
+    // Builds the move-number overlay (ends the program when its shaders do not
+    // build) and hands it to the view; after the first board frame.
+    void startOverlay();
     // The view board's stone spacing, when the metrics changed (takes the view lock).
     void updateStoneSpacing();
     Rocket::Core::ElementDocument* gameWindow();
@@ -54,7 +57,7 @@ private:
 public:
     TavloModel model;
     TavloView view;
-    TextOverlay overlay; // the move numbers drawn by the view
+    TextOverlay overlay; // the move numbers drawn by the view, built after the first frame
     GameThread thread;
     GameController controller;
 };
