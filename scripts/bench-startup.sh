@@ -25,13 +25,12 @@ done
 [ ${#programs[@]} -gt 0 ] || programs=("$PWD/build/app/tavlo")
 
 work=$(mktemp -d)
-trap 'kill "${drain:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# No sound card: the samples go to a FIFO drained at the real-time rate, so the
-# sound thread idles as it would on a card.
+# No sound card: the samples go to a FIFO drained at the real-time rate (a
+# drain per run, since a drain ends with its writer), so the sound thread idles
+# as it would on a card.
 mkfifo "$work/sink"
-pv -q -L 352800 "$work/sink" > /dev/null &
-drain=$!
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
@@ -81,6 +80,11 @@ x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POI
 xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
+# A window that goes away between two requests is no error here.
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_errors = ErrorHandler(lambda display, event: 0)
+x11.XSetErrorHandler(ignore_errors)
+
 dpy = x11.XOpenDisplay(None)
 root = x11.XDefaultRootWindow(dpy)
 
@@ -127,7 +131,7 @@ def cpu_seconds(pid):
 
 def click_to_preview(window, x, y, motions):
     """Seconds from a click (after motions queued pointer moves) to the preview stone at (x, y)."""
-    before = pixel(window, x, y)
+
     for i in range(motions):
         xtst.XTestFakeMotionEvent(dpy, -1, 100 + (i * 7) % 800, 100 + (i * 5) % 500, 0)
     xtst.XTestFakeMotionEvent(dpy, -1, x, y, 0)
@@ -136,13 +140,15 @@ def click_to_preview(window, x, y, motions):
     for i in range(motions):
         xtst.XTestFakeMotionEvent(dpy, -1, x + 1 + i % 3, y + i % 2, 0)
     xtst.XTestFakeMotionEvent(dpy, -1, x, y, 0)
-    base = pixel(window, x, y)
+    # The stone's body, off the grid lines through the point.
+    px, py = x + 8, y + 8
+    base = pixel(window, px, py)
     xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
     xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
     x11.XFlush(dpy)
     start = time.perf_counter()
     while time.perf_counter() - start < 10:
-        p = pixel(window, x, y)
+        p = pixel(window, px, py)
         if sum(p) < sum(base) - 120:  # a black stone over the wood
             return time.perf_counter() - start
         time.sleep(0.0005)
@@ -150,6 +156,8 @@ def click_to_preview(window, x, y, motions):
 
 def one_run(program, cache, measure_idle):
     env = dict(os.environ, MESA_SHADER_CACHE_DIR=cache)
+    drain = subprocess.Popen(["pv", "-q", "-L", "352800", os.environ["TAVLO_SILENT_SINK"]],
+                             stdout=subprocess.DEVNULL)
     t0 = time.perf_counter()
     child = subprocess.Popen([program], cwd=os.getcwd(), env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -169,16 +177,19 @@ def one_run(program, cache, measure_idle):
             c0, w0 = cpu_seconds(child.pid), time.perf_counter()
             time.sleep(idle)
             figures["idle"] = 100.0 * (cpu_seconds(child.pid) - c0) / (time.perf_counter() - w0)
-            # Two free points of the 19 x 19 board (D4 and Q16 under the starting camera).
+            # Points of the 19 x 19 board under the starting camera: D4, then B18,
+            # where GNU Go's answer to D4 will not be.
             figures["click"] = click_to_preview(window, 311, 584, 0)
-            xtst.XTestFakeButtonEvent(dpy, 3, 1, 0)  # right click: no preview (it cancels)
-            xtst.XTestFakeButtonEvent(dpy, 3, 0, 0)
+            xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)  # the second click plays the stone
+            xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
             x11.XFlush(dpy)
-            time.sleep(0.5)
-            figures["click50"] = click_to_preview(window, 712, 183, 50)
+            time.sleep(3.0)  # GNU Go answers; the next click shows a preview again
+            figures["click50"] = click_to_preview(window, 244, 116, 50)
     finally:
         child.kill()
         child.wait()
+        drain.kill()
+        drain.wait()
     return figures
 
 results = {p: {} for p in programs}
