@@ -1,7 +1,6 @@
 #include "app/ElementGame.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 #include <GL/glew.h>
 
@@ -21,6 +20,10 @@ int renderedFrames = 0;
 
 constexpr int textLimit = 128;
 
+// The longest the event loop sleeps when nothing is due: a bound for what changes
+// without news (the game thread's running state in the HUD).
+constexpr float longestWait = 0.5f;
+
 } // namespace
 
 ElementGame::ElementGame(const Rocket::Core::String& tag) try
@@ -30,18 +33,17 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
       view(&model),
       overlay(view),
       thread(&model, &GtpEngine::create, GameThread::loadLater),
-      controller(&model, &view, &thread)
+      controller(&model, &view, &thread, &Shell::Wake)
 {
     // The board fills the window and takes the clicks even without a style sheet.
     SetDefaultStyle("display: block; position: fixed; left: 0; top: 0; width: 100%; height: 100%; z-index: 0");
     // One clock for the whole program: the shell's.
     view.clock = [] { return Shell::Seconds(); };
-    overlay.init(); // throws when its program does not build
-    view.overlay = &overlay;
-    overlay.enabled = true;
     thread.gameObservers.push_back(&model);
     thread.gameObservers.push_back(&view);
+    thread.gameObservers.push_back(&wakeOnNews);
     thread.boardObservers.push_back(&model);
+    thread.boardObservers.push_back(&wakeOnNews);
     // Off the UI thread: an engine slow to start must not hold the first frame.
     controller.startUp();
 } catch (const std::exception& failure) {
@@ -51,6 +53,9 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
 }
 
 ElementGame::~ElementGame() = default;
+
+void ElementGame::WakeOnNews::onMove(const Move&) { Shell::Wake(); }
+void ElementGame::WakeOnNews::onBoardChanged(const Board&) { Shell::Wake(); }
 
 Rocket::Core::ElementDocument* ElementGame::gameWindow()
 {
@@ -91,22 +96,46 @@ void ElementGame::OnUpdate()
     if (!view.scene.ready)
         return;
 
-    // Stone spacing of the view's board: D is a stone's width in point
-    // spacings, g half the gap between stones on neighbouring points.
+    updateStoneSpacing();
+    updateLabels();
+    view.pollModel();
+}
+
+void ElementGame::startOverlay()
+{
+    // The start animation shows no move numbers, so the overlay's program, atlas
+    // and glyphs need not hold up the first frame; the digits' glyphs follow one
+    // per idle pass.
+    try {
+        overlay.init(TextOverlay::GlyphPreload::Deferred);
+    } catch (const std::exception& failure) {
+        fatal(failure.what());
+    }
+    view.overlay = &overlay;
+    overlay.enabled = true;
+    view.setDirty(DirtyLabels);
+}
+
+void ElementGame::updateStoneSpacing()
+{
     float spacing, outerRadius;
     {
         std::lock_guard lock(model.modelLock);
         spacing = model.metrics.spacing;
         outerRadius = model.metrics.outerRadius;
     }
+    if (spacing == spacingSeen && outerRadius == outerRadiusSeen)
+        return;
+    spacingSeen = spacing;
+    outerRadiusSeen = outerRadius;
+    // D is a stone's width in point spacings, g half the gap between stones
+    // on neighbouring points. A fresh distribution drops values drawn ahead.
     const float width = 2.0f * outerRadius / spacing;
     const float gap = (1.0f - width) * 0.5f;
+    std::lock_guard lock(view.viewLock);
     view.board.stoneDistance = width;
     view.board.jitterDistribution = std::normal_distribution<float>(0.0f, 3.0f * gap);
     view.board.jitterLimit = 0.98f * gap;
-
-    updateLabels();
-    view.pollModel();
 }
 
 void ElementGame::OnRender()
@@ -177,9 +206,23 @@ void ElementGame::gameLoop()
         glPopAttrib();
         render->PresentFrame();
         ++renderedFrames;
+        if (!boardShown) {
+            boardShown = true;
+            logger->debug("First board frame presented");
+            startOverlay();
+        }
     }
-    if (!view.continuous)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // Nothing waits for the frame rate: the loop sleeps until an event, news from
+    // the game thread or the next rewrite of the frame-rate label.
+    if (view.continuous || view.animating) {
+        Shell::WaitAtMost(0.0f);
+    } else if (boardShown && overlay.preloadNextGlyph()) {
+        Shell::WaitAtMost(0.0f);
+    } else {
+        const float untilFps = lastFpsTime + 1.0f - Shell::Seconds();
+        Shell::WaitAtMost(std::min(untilFps, longestWait));
+    }
 }
 
 void ElementGame::updateLabels()

@@ -33,16 +33,31 @@ protected:
 private:
     void scaleFont();
     void updateLabels();
+    // Builds the move-number overlay (ends the program when its shaders do not
+    // build) and hands it to the view; after the first board frame.
+    void startOverlay();
+    // The view board's stone spacing, when the metrics changed (takes the view lock).
+    void updateStoneSpacing();
     Rocket::Core::ElementDocument* gameWindow();
+
+    // Game-thread news ends the event loop's wait, so the UI sees it at once.
+    struct WakeOnNews : GameObserver, BoardObserver {
+        void onMove(const Move&) override;
+        void onBoardChanged(const Board&) override;
+    };
 
     std::shared_ptr<spdlog::logger> logger;
     int contextWidth = 0;
     int contextHeight = 0;
+    float spacingSeen = 0.0f;     // metrics behind the view board's spacing
+    float outerRadiusSeen = 0.0f;
+    bool boardShown = false;      // the first frame with the board is presented
+    WakeOnNews wakeOnNews;
 
 public:
     TavloModel model;
     TavloView view;
-    TextOverlay overlay; // the move numbers drawn by the view
+    TextOverlay overlay; // the move numbers drawn by the view, built after the first frame
     GameThread thread;
     GameController controller;
 };

@@ -22,8 +22,9 @@ constexpr float step = 0.025f;
 
 } // namespace
 
-GameController::GameController(TavloModel* model, TavloView* view, GameThread* thread)
-    : model(model), view(view), thread(thread), logger(consoleLogger())
+GameController::GameController(TavloModel* model, TavloView* view, GameThread* thread, std::function<void()> wake)
+    : jobs(std::make_unique<JobQueue>(std::move(wake))), model(model), view(view), thread(thread),
+      logger(consoleLogger())
 {
 }
 

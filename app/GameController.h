@@ -25,7 +25,9 @@ class GameThread;
 // on an engine's answer, "lblMessage" says who is waited for.
 class GameController {
 public:
-    GameController(TavloModel* model, TavloView* view, GameThread* thread);
+    // wake, when given, is called from the worker when a job has finished, so
+    // that the event loop runs poll() without waiting for its next timeout.
+    GameController(TavloModel* model, TavloView* view, GameThread* thread, std::function<void()> wake = {});
     // Finishes the job under way, then stops the game thread before the
     // objects it notifies go away.
     ~GameController();
@@ -73,7 +75,7 @@ private:
     void showWaiting();
     void logFailure(const char* what, std::exception_ptr failure); // one error line, if it failed
 
-    std::unique_ptr<JobQueue> jobs = std::make_unique<JobQueue>();
+    std::unique_ptr<JobQueue> jobs;
     bool ready = false; // start-up is done
     std::deque<std::function<void()>> pending;
     MoveType pendingMove = MoveType::None; // a pass or undo waiting for the user's turn

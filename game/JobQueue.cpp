@@ -1,6 +1,6 @@
 #include "game/JobQueue.h"
 
-JobQueue::JobQueue() : worker(&JobQueue::serve, this) {}
+JobQueue::JobQueue(Work finished) : finishedHook(std::move(finished)), worker(&JobQueue::serve, this) {}
 
 JobQueue::~JobQueue()
 {
@@ -67,5 +67,10 @@ void JobQueue::serve()
         job.work = nullptr; // its captures go on this thread
         guard.lock();
         finished.push_back(std::move(job));
+        if (finishedHook) {
+            guard.unlock();
+            finishedHook();
+            guard.lock();
+        }
     }
 }

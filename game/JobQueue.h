@@ -15,7 +15,9 @@ public:
     using Work = std::function<void()>;                   // on the worker; may throw
     using Done = std::function<void(std::exception_ptr)>; // on the polling thread; the work's failure or null
 
-    JobQueue();
+    // finished, when given, runs on the worker after each job, so that a
+    // poller that sleeps can be woken for the follow-up.
+    explicit JobQueue(Work finished = {});
     // Finishes the job under way (waiting for it), drops the others, joins.
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -41,5 +43,6 @@ private:
     std::deque<Job> finished;
     int unpolled = 0;
     bool stopping = false;
+    Work finishedHook;
     std::thread worker; // last: starts once the rest is built
 };

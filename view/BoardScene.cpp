@@ -214,6 +214,11 @@ void BoardScene::deleteProgram()
     program = 0;
 }
 
+float BoardScene::timeAt(float now) const
+{
+    return view->animating ? now + view->animationOffset - view->animationStart : animDuration;
+}
+
 void BoardScene::draw(const TavloModel& model, int dirtyBits, float now)
 {
     if (!ready)
@@ -226,8 +231,7 @@ void BoardScene::draw(const TavloModel& model, int dirtyBits, float now)
     }
     glPushAttrib(GL_ALL_ATTRIB_BITS);
 
-    const float time = view->animating ? now + view->animationOffset - view->animationStart : animDuration;
-    glUniform1f(locations[UTime], time);
+    glUniform1f(locations[UTime], timeAt(now));
     glUniform2f(locations[UResolution], view->viewWidth, view->viewHeight);
 
     if (dirtyBits & DirtyBoard) {

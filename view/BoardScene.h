@@ -56,6 +56,8 @@ public:
     // Per-frame uploads and the quad. The program is bound and the camera set;
     // the caller holds the model lock (ddc, metrics).
     void draw(const TavloModel& model, int dirtyBits, float now);
+    // The "iTime" that draw uploads at now: the start animation's clock, or its end.
+    float timeAt(float now) const;
     // The metric uniforms, gamma and contrast; nothing unless ready and size > 0.
     void setMetrics(const BoardMetrics& metrics);
     // Stored for the next setMetrics; the caller sets DirtyMetrics.

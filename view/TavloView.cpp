@@ -125,15 +125,35 @@ void TavloView::draw(int width, int height)
             }
         }
 
-        scene.bindProgram();
-        scene.setModelView(trackball.rotationMatrix());
-        scene.setTranslate(toVec(cameraTranslation));
-        if (bits & DirtyMetrics) {
-            logger->debug("setMetrics");
-            scene.setMetrics(model->metrics);
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const glm::mat4 rotation = trackball.rotationMatrix();
+        // Past its end the start animation shows its last picture whatever the clock says.
+        const float sceneTime = std::min(scene.timeAt(now), BoardScene::animDuration);
+        const SceneInputs inputs{rotation, toVec(cameraTranslation), sceneTime, scene.program};
+        // A scene without a program draws nothing, and nothing is kept of it.
+        if (scene.program == 0)
+            sceneCache.invalidate();
+        const bool changed = (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 || inputs != tracedInputs ||
+                             !sceneCache.holds(viewport);
+        if (changed) {
+            const bool cached = scene.program != 0 && sceneCache.beginTrace(viewport);
+            scene.bindProgram();
+            scene.setModelView(rotation);
+            scene.setTranslate(inputs.translation);
+            if (bits & DirtyMetrics) {
+                logger->debug("setMetrics");
+                scene.setMetrics(model->metrics);
+            }
+            scene.draw(*model, bits, now);
+            scene.unbindProgram();
+            if (cached)
+                sceneCache.endTrace();
+            tracedInputs = inputs;
+            ++traced;
         }
-        scene.draw(*model, bits, now);
-        scene.unbindProgram();
+        if (sceneCache.holds(viewport))
+            sceneCache.present(viewport);
         glEnable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
 

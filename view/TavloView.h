@@ -11,7 +11,11 @@
 #include "game/GameObserver.h"
 #include "game/GameState.h"
 #include "game/GameTypes.h"
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
 #include "view/BoardScene.h"
+#include "view/SceneCache.h"
 #include "view/DirtyBits.h"
 #include "view/Trackball.h"
 #include "view/sound/SoundPlayer.h"
@@ -37,8 +41,14 @@ public:
 
     // Model changes into dirty bits; once per frame before the frame is drawn.
     void pollModel();
-    // Renders the board part of the frame for a context of width x height.
+    // Renders the board part of the frame for a context of width x height. The
+    // scene is traced only when what it shows changed (dirty bits, camera,
+    // animation, program, viewport); otherwise the last traced one is copied.
     void draw(int width, int height);
+    // The next draw traces the scene even when nothing it shows changed.
+    void retraceScene() { sceneCache.invalidate(); }
+    // Scenes traced by draw since construction (the copies not counted).
+    long tracedScenes() const { return traced; }
     // Game thread, after the model has recorded the move: a Play sounds and
     // labels its stone; an Undo moves the label back to the stone that is
     // newest again. Takes the model lock, then the view lock.
@@ -108,7 +118,20 @@ public:
     std::mutex viewLock;
 
 private:
+    // Everything besides the dirty bits that the traced picture depends on.
+    struct SceneInputs {
+        glm::mat4 rotation{0.0f};
+        glm::vec3 translation{0.0f};
+        float time = -1.0f;
+        GLuint program = 0;
+        bool operator==(const SceneInputs&) const = default;
+    };
+
     void construct();
     // The next drag starts from where the camera's target is now.
     void keepTranslation();
+
+    SceneCache sceneCache;
+    SceneInputs tracedInputs;
+    long traced = 0;
 };

@@ -1,6 +1,7 @@
 #include "app/shell/Shell.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@ struct ShellState {
 
     bool running = false;
     bool active = true;
+    float idleWait = 0.0f;    // what the current pass's idle allowed, seconds
+    Uint32 wakeEvent = 0;     // registered event type of Wake, 0 until Start
+    std::vector<SDL_Event> pending;  // one pass's events, kept to allocate once
 
     Rocket::Core::String executableDirectory;
     std::unique_ptr<ShellFileInterface> fileInterface;
@@ -113,6 +117,10 @@ bool Start(const Rocket::Core::String& root)
 {
     ShellState& s = state();
     WindowInput::Start();
+    if (s.wakeEvent == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        s.wakeEvent = type == static_cast<Uint32>(-1) ? 0 : type;
+    }
 
     s.secondsPerCount = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     s.startCount = SDL_GetPerformanceCounter();
@@ -210,18 +218,57 @@ void RunLoop(const std::function<void()>& idle)
 {
     ShellState& s = state();
     s.running = true;
+    // Bounds one pass, so that a flood of events cannot keep the frame from running.
+    constexpr std::size_t passLimit = 4096;
     do {
+        s.pending.clear();
         SDL_Event event;
-        if (SDL_PollEvent(&event))
-            WindowProcedure(event);
+        while (s.pending.size() < passLimit && SDL_PollEvent(&event))
+            if (s.wakeEvent == 0 || event.type != s.wakeEvent)
+                s.pending.push_back(event);
+        CoalesceMotion(s.pending);
+        for (const SDL_Event& each : s.pending)
+            WindowProcedure(each);
+        s.idleWait = 0.0f;
         if (idle)
             idle();
-        if (!s.active)
+        float wait = s.idleWait;
+        if (!s.active) {
+            // In the background the loop stays near idle whatever comes.
             SDL_Delay(100);
+            wait -= 0.1f;
+        }
+        if (s.running && wait > 0.0f)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0f)));
     } while (s.running);
     // The game thread, the audio callback and the engines may still be running:
     // nothing is torn down under them.
     flushLogsAndExit();
+}
+
+void WaitAtMost(float seconds) { state().idleWait = seconds > 0.0f ? seconds : 0.0f; }
+
+void Wake()
+{
+    const Uint32 type = state().wakeEvent;
+    if (type == 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);  // thread-safe; a full queue wakes the loop as well
+}
+
+void CoalesceMotion(std::vector<SDL_Event>& events)
+{
+    const auto sameRun = [](const SDL_Event& a, const SDL_Event& b) {
+        return a.type == SDL_MOUSEMOTION && b.type == SDL_MOUSEMOTION && a.motion.windowID == b.motion.windowID &&
+               a.motion.state == b.motion.state && a.motion.which == b.motion.which;
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (i + 1 == events.size() || !sameRun(events[i], events[i + 1]))
+            events[kept++] = events[i];
+    events.resize(kept);
 }
 
 void Quit() { state().running = false; }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <Rocket/Core/String.h>
 
@@ -24,10 +25,19 @@ bool CreateMainWindow(const char* title, ShellRenderInterfaceExtensions* extensi
 void DestroyMainWindow();
 // A printf-style "Shell Error" box (at most 1021 characters); returns when it is closed.
 void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Handles at most one window event per pass, then runs idle, then sleeps 100 ms while
-// the window is inactive. After the pass that ends the loop the process exits with
-// code 0 without running destructors.
+// Each pass handles every waiting window event (runs of pointer motion reduced to
+// their last), then runs idle, then sleeps 100 ms while the window is inactive, then
+// waits for the next event as long as idle allowed (WaitAtMost). After the pass that
+// ends the loop the process exits with code 0 without running destructors.
 [[noreturn]] void RunLoop(const std::function<void()>& idle);
+// From idle: the loop may wait up to seconds for an event before the next pass.
+// Not called in a pass: no wait. UI thread only.
+void WaitAtMost(float seconds);
+// Any thread: ends the loop's current or next wait (game-thread news for the UI).
+void Wake();
+// Drops each pointer motion that another motion of the same window and buttons
+// follows at once: only the last position of a run matters. Order is kept.
+void CoalesceMotion(std::vector<SDL_Event>& events);
 // Ends the event loop after the current pass.
 void Quit();
 // Runs once on the loop's exit, before the logs are flushed and the process

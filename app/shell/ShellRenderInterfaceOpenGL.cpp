@@ -184,8 +184,13 @@ bool ShellRenderInterfaceOpenGL::CreateGlContext(SDL_Window* newWindow)
     glClearColor(0, 0, 0, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // SDL reports no size event for the window's first size: the viewport (and the
+    // height the scissor region is flipped against) starts from the drawable.
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
+    viewportWidth = width;
+    viewportHeight = height;
+    glViewport(0, 0, width, height);
     loadOrthographic(width, height);
     return true;
 }

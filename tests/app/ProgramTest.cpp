@@ -77,6 +77,8 @@ TEST(Program, TwoPassesEndTheGameWithTheScore)
     ASSERT_TRUE(tavlo.waitForLog("LOCK human genmove"));
     tavlo.key("Right");
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B PASS, valid = true)"));
+    // A move handed over before the game thread asks again is discarded.
+    ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B PASS[\s\S]*LOCK human genmove)"));
     tavlo.key("Right");
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W PASS, valid = true)"));
     ASSERT_TRUE(tavlo.waitForLog(R"(Main Over! Reason 1)"));

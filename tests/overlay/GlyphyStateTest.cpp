@@ -109,6 +109,12 @@ TEST_F(GlyphyStateTest, ColourAndDepthReachTheProgramOnlyWithApply)
     EXPECT_EQ(colour(state.program), (std::vector<float>{1, 0, 0, 0.5f}));
     EXPECT_EQ(uniformFloat(state.program, "u_depth"), 0.4f);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    LogCapture again;
+    state.setDepth(0.4f);
+    state.apply();
+    EXPECT_TRUE(settingLines(again).empty()) << "an unchanged depth is not logged again";
+    EXPECT_EQ(uniformFloat(state.program, "u_depth"), 0.4f);
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), state.program);

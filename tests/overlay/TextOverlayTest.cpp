@@ -92,6 +92,67 @@ TEST_F(TextOverlayTest, InitPreloadsTheDigitsOnce)
     EXPECT_EQ(current, 0);
 }
 
+TEST_F(TextOverlayTest, DeferredPreloadEncodesOneDigitPerCall)
+{
+    LogCapture log;
+    overlay.init(TextOverlay::GlyphPreload::Deferred);
+    ASSERT_TRUE(overlay.hasFont());
+    EXPECT_EQ(overlay.font->glyphCount, 0) << "init encodes nothing";
+    EXPECT_EQ(log.count("Adding text glyphs[0]", spdlog::level::debug), 0);
+    for (int i = 1; i <= 11; ++i) {
+        EXPECT_EQ(overlay.preloadNextGlyph(), i < 11) << i;
+        EXPECT_EQ(overlay.font->glyphCount, i);
+    }
+    EXPECT_FALSE(overlay.preloadNextGlyph()) << "nothing is left";
+    EXPECT_EQ(overlay.font->glyphCount, 11);
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) { return line.text.find(" glyphs; avg num endpoints") != std::string::npos; }),
+              1)
+        << "the statistics once, after the last";
+    EXPECT_TRUE(log.contains(" 11 glyphs; avg num endpoints"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(overlayBuffers[i] && overlayBuffers[i]->vertexList().empty()) << i;
+}
+
+TEST_F(TextOverlayTest, EveryLayerLiesInFrontOfTheSceneQuad)
+{
+    // The scene's quad at z = 0 writes the depth 0.5; text behind it is never seen.
+    start();
+    for (int layer = 0; layer < 3; ++layer) {
+        board.cell(4, 4).label.clear();
+        label(4, 4, "8", layer == 2 ? Colour::White : Colour::Black);
+        board.cell(4, 4).labelLayer = layer;
+        overlay.rebuild(board, model);
+        ASSERT_FALSE(overlayLayers[layer].empty) << layer;
+
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glUseProgram(0);
+        glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+        glBegin(GL_TRIANGLE_STRIP);
+        glVertex3f(-1, -1, 0);
+        glVertex3f(1, -1, 0);
+        glVertex3f(-1, 1, 0);
+        glVertex3f(1, 1, 0);
+        glEnd();
+        std::vector<unsigned char> before(TestGl::width * TestGl::height * 4);
+        glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
+
+        overlay.draw(model, SceneCamera::rotation(0, 0), layer == 0 ? 0 : 1);
+        std::vector<unsigned char> after(before.size());
+        glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+        glDisable(GL_DEPTH_TEST);
+        EXPECT_FALSE(before == after) << "layer " << layer << " is hidden behind the quad";
+    }
+}
+
 TEST_F(TextOverlayTest, NoLabelsLeaveEveryLayerEmptyAndTheDrawsTouchNothing)
 {
     start();
@@ -200,8 +261,9 @@ TEST_F(TextOverlayTest, PassZeroWithItsLayerEmptyDrawsNothingAndRestoresTheState
     glDisable(GL_BLEND);
     LogCapture log;
     overlay.draw(model, SceneCamera::rotation(0, 0), 0);
-    EXPECT_EQ(overlay.state->depth, double(0.6f));
-    EXPECT_EQ(log.count(fmt::format("Setting depth to {}", double(0.6f))), 0) << "no layer applied";
+    EXPECT_EQ(overlay.state->depth, double(TextOverlay::passDepths[0]));
+    EXPECT_EQ(log.count(fmt::format("Setting depth to {}", double(TextOverlay::passDepths[0]))), 0)
+        << "no layer applied";
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_TEXTURE);

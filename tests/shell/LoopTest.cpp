@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
 
@@ -65,11 +69,11 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(RunLoop, HandlesOneEventPerPassThenIdles)
+TEST_F(RunLoop, HandlesEveryWaitingEventInOnePassThenIdles)
 {
     EXPECT_EXIT(
         {
-            openWindowWithQueue({userEvent(), userEvent()});
+            openWindowWithQueue({userEvent(), userEvent(), userEvent()});
             int pass = 0;
             Shell::RunLoop([&] {
                 const int left = userEventsWaiting();
@@ -78,7 +82,97 @@ TEST_F(RunLoop, HandlesOneEventPerPassThenIdles)
                     Shell::Quit();
             });
         },
-        ExitedWithCode(0), ContainsRegex("pass 1 left 1\npass 2 left 0\n$"));
+        ExitedWithCode(0), ContainsRegex("^pass 1 left 0\n$"));
+}
+
+TEST_F(RunLoop, WaitsAsLongAsIdleAllowsUnlessWoken)
+{
+    // Idle allows 10 s until another thread's wake has come through, then 0.2 s
+    // with nothing coming. The window system may send an event of its own at
+    // any time, which ends a wait early too: a few tries are allowed for that.
+    EXPECT_EXIT(
+        {
+            openWindowWithQueue({});
+            std::atomic<bool> woken = false;
+            std::thread waker([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                woken = true;
+                Shell::Wake();
+            });
+            const double start = Shell::Seconds();
+            bool seenWake = false;
+            int tries = 0;
+            double previous = 0;
+            Shell::RunLoop([&] {
+                const double now = Shell::Seconds();
+                if (!seenWake) {
+                    seenWake = woken;
+                    if (seenWake) {
+                        waker.join();
+                        std::fprintf(stderr, "woken after %s\n", now - start < 5.0 ? "the wake" : "the whole wait");
+                    }
+                } else if (now - previous >= 0.19 || ++tries == 5) {
+                    std::fprintf(stderr, "waited %s\n", now - previous >= 0.19 ? "0.2 s" : "less");
+                    Shell::Quit();
+                }
+                Shell::WaitAtMost(seenWake ? 0.2f : 10.0f);
+                previous = Shell::Seconds();
+            });
+        },
+        ExitedWithCode(0), ContainsRegex("^woken after the wake\nwaited 0.2 s\n$"));
+}
+
+SDL_Event motion(int x, int y, Uint32 buttons = 0, Uint32 window = 1)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window;
+    event.motion.state = buttons;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event button(Uint32 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    return event;
+}
+
+// A run's letters: m motion (x is its number), d/u button down/up.
+std::string describe(const std::vector<SDL_Event>& events)
+{
+    std::string text;
+    for (const SDL_Event& event : events)
+        text += event.type == SDL_MOUSEMOTION ? "m" + std::to_string(event.motion.x)
+                : event.type == SDL_MOUSEBUTTONDOWN ? std::string("d") : std::string("u");
+    return text;
+}
+
+TEST(CoalesceMotion, KeepsTheLastMotionOfEachRun)
+{
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"one motion", {motion(1, 0)}, "m1"},
+        {"a run", {motion(1, 0), motion(2, 0), motion(3, 0)}, "m3"},
+        {"a click splits runs", {motion(1, 0), motion(2, 0), button(SDL_MOUSEBUTTONDOWN), motion(3, 0),
+                                 button(SDL_MOUSEBUTTONUP), motion(4, 0), motion(5, 0)}, "m2dm3um5"},
+        {"a drag keeps its start", {motion(1, 0), motion(2, 0, SDL_BUTTON_LMASK), motion(3, 0, SDL_BUTTON_LMASK)},
+         "m1m3"},
+        {"other windows count apart", {motion(1, 0, 0, 1), motion(2, 0, 0, 2)}, "m1m2"},
+    };
+    for (const Case& c : cases) {
+        std::vector<SDL_Event> events = c.events;
+        Shell::CoalesceMotion(events);
+        EXPECT_EQ(describe(events), c.kept) << c.name;
+    }
 }
 
 TEST_F(RunLoop, QuitEndsTheProcessAfterThePassWithoutDestructors)

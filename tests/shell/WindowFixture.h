@@ -39,7 +39,6 @@ protected:
         });
         Shell::Start(".");
         ASSERT_TRUE(Shell::CreateMainWindow("Tavlo", &render, 1024, 768, true));
-        render.ResizeViewport(1024, 768);
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // Frame rate of each scene mode on a full 19 x 19 board at 1024 x 768, beside a
-// flat full-screen shader as the baseline: view_bench [frames] [mode].
+// flat full-screen shader as the baseline and beside the frame that reuses the
+// last traced scene (nothing it shows changed): view_bench [frames] [mode].
 // Run it under Xvfb. Every frame is presented as the program presents it and
 // waited for, and flat and scene frames alternate in small batches, so a busy
 // machine slows both alike.
@@ -82,40 +83,46 @@ void timed(const std::function<void()>& frame, int count, Cost& cost)
 struct Rates {
     double flat;
     double scene;
+    double reused;
     double flatCpu;  // CPU milliseconds per frame
     double sceneCpu;
+    double reusedCpu;
 };
 
-// Frames per second of the flat shader and of the scene, in alternating batches.
+// Frames per second of the flat shader, of the traced scene and of the frame
+// that reuses it, in alternating batches.
 Rates measure(ViewRig& rig, FlatShader& flat, int frames)
 {
-    const auto scene = [&rig] {
+    const auto draw = [&rig](bool trace) {
+        if (trace)
+            rig.view->retraceScene();
         rig.view->setDirty(DirtyRedraw);
         rig.view->draw(rig.gl.width, rig.gl.height);
         rig.gl.swap();
         glFinish();
     };
-    scene();
+    draw(true);
     flat.frame();
     Cost flatCost;
     Cost sceneCost;
+    Cost reusedCost;
     const int batch = 5;
     for (int done = 0; done < frames; done += batch) {
         timed([&flat] { flat.frame(); }, batch, flatCost);
-        timed(scene, batch, sceneCost);
+        timed([&draw] { draw(true); }, batch, sceneCost);
+        timed([&draw] { draw(false); }, batch, reusedCost);
     }
     const int total = (frames + batch - 1) / batch * batch;
-    return {total / flatCost.wall, total / sceneCost.wall, 1e3 * flatCost.cpu / total, 1e3 * sceneCost.cpu / total};
+    return {total / flatCost.wall,          total / sceneCost.wall,          total / reusedCost.wall,
+            1e3 * flatCost.cpu / total,     1e3 * sceneCost.cpu / total,     1e3 * reusedCost.cpu / total};
 }
 
 void report(const char* name, const Rates& r)
 {
     // CPU time per frame, summed over the renderer's threads, is what a busy
-    // machine disturbs least; the last column is the rate it allows on all cores.
-    const unsigned cores = std::thread::hardware_concurrency();
-    std::printf("%-10s %7.1f fps  flat %7.1f fps  ratio %.3f | cpu %6.2f ms/frame  flat %5.2f  ratio %.3f  -> %6.1f fps on %u cores\n",
-                name, r.scene, r.flat, r.scene / r.flat, r.sceneCpu, r.flatCpu, r.flatCpu / r.sceneCpu,
-                1e3 * cores / r.sceneCpu, cores);
+    // machine disturbs least.
+    std::printf("%-10s traced %6.1f fps %7.2f ms cpu | reused %6.1f fps %6.2f ms cpu | flat %6.1f fps %6.2f ms cpu\n",
+                name, r.scene, r.sceneCpu, r.reused, r.reusedCpu, r.flat, r.flatCpu);
 }
 } // namespace
 

@@ -61,6 +61,7 @@ void GlyphyState::setup()
     setUniform(program, "u_boldness", boldness, boldness);
     glUniform4fv(glGetUniformLocation(program, "u_color"), 1, colour);
     setUniform(program, "u_depth", depth, depth);
+    uploadedDepth = depth;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -71,7 +72,11 @@ void GlyphyState::apply()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUniform4fv(glGetUniformLocation(program, "u_color"), 1, colour);
-    setUniform(program, "u_depth", depth, depth);
+    // The program keeps its uniforms: an unchanged depth needs neither upload nor log line.
+    if (depth != uploadedDepth) {
+        setUniform(program, "u_depth", depth, depth);
+        uploadedDepth = depth;
+    }
 }
 
 void GlyphyState::setColor(const float rgba[4])

@@ -27,7 +27,8 @@ public:
 
     // Once: binds the program, sets every uniform and enables blending.
     void setup();
-    // Before each layer: binds the program, enables blending, uploads colour and depth.
+    // Before each layer: binds the program, enables blending, uploads colour and,
+    // when it differs from the last upload, depth (logged then only).
     void apply();
     // Store only; the next apply uploads them.
     void setColor(const float rgba[4]);
@@ -49,6 +50,7 @@ public:
     double depth = 0.0;
 
 private:
+    double uploadedDepth = 0.0; // "u_depth" as the program holds it since setup
     std::shared_ptr<spdlog::logger> logger;
 };
 

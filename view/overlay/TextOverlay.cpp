@@ -1,6 +1,7 @@
 #include "view/overlay/TextOverlay.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -33,7 +34,7 @@ TextOverlay::~TextOverlay()
         FT_Done_FreeType(library);
 }
 
-void TextOverlay::init()
+void TextOverlay::init(GlyphPreload preload)
 {
     state = std::make_shared<GlyphyState>();
 
@@ -54,19 +55,35 @@ void TextOverlay::init()
         font->checkFace(fontPath, "0123456789X");
     }
 
-    // Encodes the glyphs of every move number now, so a move costs no encoding.
+    // Encodes the glyphs of every move number ahead, so a move costs no encoding.
     for (int i = 0; i < overlayLayerCount; ++i) {
         logger->debug("Creating overlay buffer[{0}]", i);
         auto buffer = std::make_shared<GlyphyBuffer>();
         buffer->moveTo(0, 0);
-        logger->debug("Adding text glyphs[{0}]", i);
-        if (font)
-            buffer->addText("0123456789X", font, 12.0);
+        if (preload == GlyphPreload::Now) {
+            logger->debug("Adding text glyphs[{0}]", i);
+            if (font)
+                buffer->addText(preloadText, font, 12.0);
+        }
         overlayBuffers[i] = buffer;
     }
-    if (font)
+    if (font && preload == GlyphPreload::Now)
         font->printStats();
+    glyphsLeft = font && preload == GlyphPreload::Deferred ? std::char_traits<char>::length(preloadText) : 0;
     glUseProgram(0);
+}
+
+bool TextOverlay::preloadNextGlyph()
+{
+    if (glyphsLeft == 0 || !font)
+        return false;
+    const char* text = preloadText;
+    const char code = text[std::char_traits<char>::length(text) - glyphsLeft];
+    GlyphInfo glyph;
+    font->lookupGlyph(FT_Get_Char_Index(face, static_cast<FT_ULong>(code)), glyph);
+    if (--glyphsLeft == 0)
+        font->printStats();
+    return glyphsLeft > 0;
 }
 
 void TextOverlay::rebuild(const Board& board, const TavloModel& model)
@@ -147,7 +164,7 @@ void TextOverlay::draw(const TavloModel& model, const glm::mat4& cameraRotation,
     const auto W = static_cast<float>(viewport[2]);
     const auto H = static_cast<float>(viewport[3]);
 
-    state->setDepth(pass == 0 ? 0.6f : 0.4f);
+    state->setDepth(passDepths[pass == 0 ? 0 : 1]);
 
     int first = 0;
     int last = -1;

@@ -35,10 +35,21 @@ public:
     TextOverlay(const TextOverlay&) = delete;
     TextOverlay& operator=(const TextOverlay&) = delete;
 
+    // When the glyphs of the move numbers are encoded: in init, or one per
+    // preloadNextGlyph call, so that they need not hold up the first frame.
+    enum class GlyphPreload { Now, Deferred };
+    static constexpr const char* preloadText = "0123456789X";
+    // Pass 0 draws text lying on the board, pass 1 text on the stones; both
+    // lie in front of the scene quad, which writes the depth 0.5.
+    static constexpr float passDepths[2] = {0.45f, 0.4f};
+
     // Once: builds the shader state (throws OverlayProgramError when the
-    // program does not build), opens the font and preloads the digits.
-    // Without the font the overlay stays blank for the run.
-    void init();
+    // program does not build), opens the font and, with GlyphPreload::Now,
+    // preloads the digits. Without the font the overlay stays blank for the run.
+    void init(GlyphPreload preload = GlyphPreload::Now);
+    // Encodes the next deferred glyph of preloadText, logging the font's
+    // statistics after the last. True while more remain.
+    bool preloadNextGlyph();
     // Refills the layers from the labels of board. Reads model.boardSize()
     // and model.metrics: the caller holds model.modelLock.
     void rebuild(const Board& board, const TavloModel& model) override;
@@ -64,6 +75,7 @@ public:
     std::shared_ptr<GlyphyFont> font;
 
 private:
+    size_t glyphsLeft = 0; // the tail of preloadText still to encode
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     const float* cameraTranslation;
