@@ -1,5 +1,6 @@
 #include "view/BoardScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -216,7 +217,8 @@ void BoardScene::deleteProgram()
 
 float BoardScene::timeAt(float now) const
 {
-    return view->animating ? now + view->animationOffset - view->animationStart : animDuration;
+    // Past its end the start animation rests at its last picture whatever the clock says.
+    return view->animating ? std::min(now + view->animationOffset - view->animationStart, animDuration) : animDuration;
 }
 
 void BoardScene::draw(const TavloModel& model, int dirtyBits, float now)

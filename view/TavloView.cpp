@@ -128,8 +128,7 @@ void TavloView::draw(int width, int height)
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         const glm::mat4 rotation = trackball.rotationMatrix();
-        // Past its end the start animation shows its last picture whatever the clock says.
-        const float sceneTime = std::min(scene.timeAt(now), BoardScene::animDuration);
+        const float sceneTime = scene.timeAt(now);
         const SceneInputs inputs{rotation, toVec(cameraTranslation), sceneTime, scene.program};
         // A scene without a program draws nothing, and nothing is kept of it.
         if (scene.program == 0)
