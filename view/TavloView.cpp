@@ -130,13 +130,15 @@ void TavloView::draw(int width, int height)
         const glm::mat4 rotation = trackball.rotationMatrix();
         const float sceneTime = scene.timeAt(now);
         const SceneInputs inputs{rotation, toVec(cameraTranslation), sceneTime, scene.program};
-        // A scene without a program draws nothing, and nothing is kept of it.
-        if (scene.program == 0)
+        // A scene without a program draws nothing, and nothing is kept of it. While
+        // the start animation runs every frame traces anew: straight to the screen.
+        const bool keep = scene.program != 0 && !animating;
+        if (!keep)
             sceneCache.invalidate();
         const bool changed = (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 || inputs != tracedInputs ||
                              !sceneCache.holds(viewport);
         if (changed) {
-            const bool cached = scene.program != 0 && sceneCache.beginTrace(viewport);
+            const bool cached = keep && sceneCache.beginTrace(viewport);
             scene.bindProgram();
             scene.setModelView(rotation);
             scene.setTranslate(inputs.translation);

@@ -16,6 +16,7 @@ protected:
         rig.newGame(9);
         rig.setPosition({"X........", ".O......."});
         rig.frame(); // the first frames: every bit and the start animation
+        redraw();    // the settled scene, kept
     }
     // One drawn frame, as the element draws it after an update.
     void redraw(int bits = DirtyRedraw)
@@ -71,8 +72,10 @@ TEST_F(SceneReuse, WhatTheSceneShowsTracesItAgain)
         redraw(c.bits);
         EXPECT_EQ(rig.view->tracedScenes(), before + 1) << c.name;
         EXPECT_FALSE(rig.pixels() == shown) << c.name << " left the picture as it was";
-        // And the frame after it reuses the new scene.
+        // And once settled (the start animation over, the scene kept), the next
+        // frame reuses the new scene.
         rig.now += 1.0f;
+        redraw();
         redraw();
         const long after = rig.view->tracedScenes();
         redraw();
