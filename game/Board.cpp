@@ -215,6 +215,19 @@ void Board::setStoneAtPointer(const Position& pos, const Colour& colour)
     setStone(at, colour);
 }
 
+void Board::setPreviewStone(const Position& pos, const Colour& colour)
+{
+    setStoneAtPointer(pos, colour);
+    if (isStoneColour(colour))
+        point(pos.col, pos.row).kind += kindPreviewOffset;
+}
+
+bool Board::isPreviewKind(float kind)
+{
+    const float offset = kind - std::floor(kind);
+    return kind > kindWhiteMark && offset == kindPreviewOffset;
+}
+
 double Board::placeStone(const Position& pos, bool noPush)
 {
     assert(isOnBoard(pos, size));
@@ -323,6 +336,8 @@ void Board::updateFrom(const Board& source)
             BoardCell& here = cell(c, r);
             if (here.stone != s)
                 setStone(Position{c, r, 0.0f, 0.0f}, s);
+            else if (isPreviewKind(point(c, r).kind))
+                point(c, r).kind -= kindPreviewOffset; // played where it was previewed: stays put
             if (here.mark != m) {
                 const Colour g = here.stone;
                 float kind = kindNone;
