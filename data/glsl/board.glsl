@@ -38,19 +38,52 @@ float footprint(float t, vec3 rd, vec3 n)
     return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
 }
 
-// Coverage of the grid lines and star points at board position uv (point units).
-float gridInk(vec2 uv, float pix)
+// A box of half width a (pixels) seen through a tent filter of radius one
+// pixel, at distance x (pixels) from its centre. Sampled once a pixel, the
+// coverages of one line always add up to its width 2a, whatever its phase:
+// so every line carries the same ink.
+float tentIntegral(float x)
+{
+    float c = clamp(x, -1.0, 1.0);
+    return 0.5 + c - 0.5 * c * abs(c);
+}
+
+float lineCoverage(float dist, float halfWidth, float pix)
+{
+    // Lines thinner than a pixel are drawn a pixel wide with their own ink.
+    float a = max(halfWidth, 0.6 * pix);
+    float cover = tentIntegral((a - dist) / pix) - tentIntegral((-a - dist) / pix);
+    return cover * (halfWidth / a);
+}
+
+// Footprint of one pixel on the board along each axis, in point units, from
+// the screen derivatives of uv; held within lo .. hi where uv jumps between
+// pixels (silhouettes). Call in uniform control flow.
+vec2 gridFootprint(vec2 uv, float lo, float hi)
+{
+    vec2 gx = dFdx(uv);
+    vec2 gy = dFdy(uv);
+    vec2 f = sqrt(gx * gx + gy * gy);
+    return clamp(f, vec2(lo), vec2(hi));
+}
+
+// Ink of the grid lines and star points at board position uv (point units);
+// f is the pixel footprint along each axis (point units).
+float gridInk(vec2 uv, vec2 f)
 {
     float n1 = float(NDIM - 1);
     vec2 nearest = clamp(floor(uv + 0.5), 0.0, n1);
-    vec2 dist = abs(uv - nearest) * ww;
+    vec2 dist = abs(uv - nearest);
+    // The border line a little heavier, as on a real board.
     float edgeLine = 1.6;
-    vec2 halfWidth = 1.5 * dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
-    vec2 hw = max(halfWidth, vec2(0.6 * pix));
-    vec2 line = clamp((hw - dist) / pix + 0.5, 0.0, 1.0) * (halfWidth / hw);
-    float margin = 0.75 * edgeLine * dw * iww;
-    vec2 inside = step(-margin, uv) * step(uv, vec2(n1 + margin));
-    float ink = max(line.x * inside.y, line.y * inside.x);
+    vec2 halfWidth = 1.5 * dw * iww * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
+    float lx = lineCoverage(dist.x, halfWidth.x, f.x);
+    float ly = lineCoverage(dist.y, halfWidth.y, f.y);
+    // Lines end at the border line's outer edge.
+    float margin = edgeLine * 1.5 * dw * iww;
+    vec2 endAt = vec2(n1 + margin) - abs(uv - 0.5 * n1) - 0.5 * n1;
+    vec2 inside = clamp(endAt / f + 0.5, 0.0, 1.0);
+    float ink = max(lx * inside.y, ly * inside.x);
     // Star points: 3 (2 on small boards) from the edges, and the centre; on
     // large boards also the middle of each side.
     float e = NDIM >= 13 ? 3.0 : 2.0;
@@ -59,17 +92,22 @@ float gridInk(vec2 uv, float pix)
                      uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
     bvec2 atMid = equal(star, vec2(mid));
     bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
-    float starRadius = 0.11 * ww;
-    float dot0 = clamp((starRadius - length(uv - star) * ww) / pix + 0.5, 0.0, 1.0);
+    float fs = max(f.x, f.y);
+    float starRadius = 0.11;
+    float dot0 = tentIntegral((starRadius - length(uv - star)) / fs);
     return max(ink, valid ? dot0 : 0.0);
 }
+
+// Stone kinds: a fraction of 0.5 marks a dead stone, 0.25 a preview.
+bool isDeadKind(float kind) { return abs(fract(kind) - 0.5) < 0.1; }
+bool isPreviewKind(float kind) { return kind > 4.5 && abs(fract(kind) - 0.25) < 0.1; }
 
 // A territory marker painted on an empty point: a small square.
 float markerCoverage(vec2 local, float pix)
 {
     float halfSize = 0.2 * ww;
     float sd = max(abs(local.x), abs(local.y)) - halfSize;
-    return clamp(0.5 - sd / pix, 0.0, 1.0);
+    return tentIntegral(-sd / pix);
 }
 
 mat2 rotation(float a)

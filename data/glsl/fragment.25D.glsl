@@ -21,11 +21,12 @@ void main()
     // Table, board block and the bowls as plain drums.
     float t = 1e9;
     vec3 n = vec3(0.0, 1.0, 0.0);
+    const vec3 tableAlbedo = vec3(0.06, 0.035, 0.02);
     vec3 albedo = vec3(0.0);
     float tt = (floorY - ro.y) / rd.y;
     if (tt > 0.0) {
         t = tt;
-        albedo = vec3(0.06, 0.035, 0.02);
+        albedo = tableAlbedo;
     }
     vec3 bn;
     float tb = iBoard(ro, rd, bn);
@@ -35,6 +36,7 @@ void main()
         albedo = vec3(0.62, 0.36, 0.12) * (bn.y > 0.5 ? 1.0 : 0.8);
     }
     int hollowBowl = -1;
+    int seenBowl = -1;
     for (int b2 = 0; b2 < 2; ++b2) {
         vec2 s2 = iSphere(ro - cc[b2], rd, bowlRadius2 * bowlRadius2);
         float tr = (rimY - ro.y) / rd.y;
@@ -49,18 +51,28 @@ void main()
             bool inside = !wall && length(q.xz - cc[b2].xz) < bowlRadius;
             albedo = inside ? vec3(0.10, 0.035, 0.015) : vec3(0.22, 0.08, 0.03);
             hollowBowl = inside ? b2 : -1;
+            seenBowl = b2;
         }
     }
     vec3 p = ro + t * rd;
     vec2 uv = toPoints(p);
     float pix = footprint(t, rd, n);
-    bool board = tb > 0.0 && t == tb && n.y > 0.5;
-    albedo = board ? mix(albedo, vec3(0.03, 0.02, 0.01), gridInk(uv, pix)) : albedo;
+    bool board = tb > 0.0 && t == tb;
+    bool boardTop = board && n.y > 0.5;
+    vec2 f = gridFootprint(uv, 0.5 * pix * iww * max(abs(rd.y), 0.25), 2.0 * pix * iww);
+    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), gridInk(uv, f)) : albedo;
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool marked = board && mark.z > 1.5 && mark.z < 3.5;
+    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
     float square = markerCoverage(rotation(mark.w) * (p.xz - mark.xy * ww), pix);
     albedo = marked ? mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
+
+    // Outlines of the board and the bowls against the table behind them.
+    float pix0 = 2.0 / (3.0 * iResolution.y);
+    float cover = board ? boardCoverage(p, n, ro, pix) : 1.0;
+    cover = seenBowl >= 0 ? sphereCoverage(ro - cc[max(seenBowl, 0)], rd, bowlRadius2, pix0 * t) : cover;
+    albedo = mix(tableAlbedo, albedo, t < 1e8 ? cover : 1.0);
+    n = normalize(mix(vec3(0.0, 1.0, 0.0), n, cover));
 
     // Stones: board stones near the ray and, in a bowl's hollow, its stones
     // resting on the hollow's floor plane.
@@ -92,20 +104,22 @@ void main()
     }
     bool isStone = bestKind > 4.5;
     bool white = bestKind > 5.75;
-    bool dead = abs(fract(bestKind) - 0.5) < 0.1;
+    bool dead = isDeadKind(bestKind);
     vec3 ps = ro + bestT * rd;
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));
     vec3 stone = white ? vec3(0.78, 0.77, 0.72) : vec3(0.015);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-    n = isStone ? ns : n;
-    albedo = isStone ? stone : albedo;
-    t = isStone ? bestT : t;
-    p = ro + t * rd;
 
-    float ndl = max(dot(n, lightDir), 0.0);
+    // One light for what lies behind and for the stone; the stone covers the
+    // pixel by its outline, a preview stone only partly.
     vec3 hv = normalize(lightDir - rd);
-    vec3 col = albedo * (keyColour * ndl + vec3(0.25, 0.26, 0.3));
-    col += keyColour * (isStone ? (white ? 0.25 : 0.07) : 0.04) * pow(max(dot(n, hv), 0.0), 40.0);
-    col = t < 1e8 ? col : sky(rd);
+    vec3 back = albedo * (keyColour * max(dot(n, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
+    back += keyColour * 0.04 * pow(max(dot(n, hv), 0.0), 40.0);
+    back = t < 1e8 ? back : sky(rd);
+    vec3 front = stone * (keyColour * max(dot(ns, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
+    front += keyColour * (white ? 0.16 : 0.05) * pow(max(dot(ns, hv), 0.0), white ? 30.0 : 18.0);
+    float stoneCover = isStone ? stoneCoverage(ro - bestCentre, rd, pix0 * bestT) : 0.0;
+    stoneCover *= isPreviewKind(bestKind) ? 0.55 : 1.0;
+    vec3 col = mix(back, front, stoneCover);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

@@ -14,8 +14,8 @@ const vec3 lightDir = vec3(0.0, 1.0, 0.0);
 // Coverage of a disc of radius r at distance dist, with an outline of width line.
 vec2 disc(float dist, float r, float line, float pix)
 {
-    float inside = clamp((r - dist) / pix + 0.5, 0.0, 1.0);
-    float rim = clamp((r - line - dist) / pix + 0.5, 0.0, 1.0);
+    float inside = tentIntegral((r - dist) / pix);
+    float rim = tentIntegral((r - line - dist) / pix);
     return vec2(inside, rim);
 }
 
@@ -32,10 +32,11 @@ void main()
     // Board square and the table around it.
     vec2 e = abs(p.xz) - 1.0;
     float boardSd = max(e.x, e.y);
-    float onBoard = clamp(0.5 - boardSd / pix, 0.0, 1.0);
+    float onBoard = tentIntegral(-boardSd / pix);
     vec3 col = mix(vec3(0.05, 0.035, 0.025), vec3(0.62, 0.38, 0.14), onBoard);
     vec2 uv = toPoints(p);
-    col = mix(col, vec3(0.03, 0.02, 0.012), gridInk(uv, pix) * onBoard);
+    vec2 f = gridFootprint(uv, 0.5 * pix * iww, 2.0 * pix * iww);
+    col = mix(col, vec3(0.012, 0.010, 0.008), gridInk(uv, f) * onBoard);
 
     // The stones of the four points around p, and a territory square on the nearest.
     vec2 base = floor(uv);
@@ -74,11 +75,13 @@ void main()
 
     bool isStone = found.z > 4.5;
     bool white = found.z > 5.75;
-    bool dead = isStone && abs(fract(found.z) - 0.5) < 0.1;
+    bool dead = isStone && isDeadKind(found.z);
+    bool preview = isPreviewKind(found.z);
     vec2 dd = disc(best, r1, 0.1 * r1, pix);
     vec3 stone = white ? mix(vec3(0.25), vec3(0.93, 0.92, 0.88), dd.y) : mix(vec3(0.0), vec3(0.05), dd.y);
     stone = dead ? mix(stone, vec3(0.5, 0.42, 0.3), 0.5) : stone;
-    col = mix(col, stone, isStone ? dd.x : 0.0);
+    // A preview stone: a faint disc inside a full outline, not yet played.
+    col = mix(col, stone, isStone ? dd.x * (preview ? mix(0.9, 0.4, dd.y) : 1.0) : 0.0);
     vec2 local = rotation(found.w) * (p.xz - found.xy * ww);
     float square = markerCoverage(local, pix);
     bool marked = found.z > 1.5 && found.z < 3.5;

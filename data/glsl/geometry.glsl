@@ -66,6 +66,38 @@ float iStoneBound(vec3 o, vec3 rd)
     return disc > 0.0 ? t : -1.0;
 }
 
+// How much of the pixel lies inside a stone's outline, from the ray's closest
+// approach to the stone seen as an ellipsoid of its own width and height. The
+// ramp lies inside the outline: the pixel outside it never saw the stone.
+float stoneCoverage(vec3 o, vec3 rd, float pix)
+{
+    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    vec3 oe = o * sc;
+    vec3 de = normalize(rd * sc);
+    vec3 closest = oe - dot(oe, de) * de;
+    return clamp((r1 - length(closest)) / pix, 0.0, 1.0);
+}
+
+// Coverage of the board block at a point p of it (normal n) seen from ro:
+// near an edge whose other face looks away from the eye, the pixel is partly
+// the table behind; where the other face is seen, the edge is no outline.
+float boardCoverage(vec3 p, vec3 n, vec3 ro, float pix)
+{
+    vec2 toEdge = 1.0 - abs(p.xz);
+    bvec2 outline = lessThanEqual(sign(p.xz) * ro.xz, vec2(1.0));
+    vec2 c = clamp(toEdge / pix, 0.0, 1.0);
+    float cx = outline.x && abs(n.x) < 0.5 ? c.x : 1.0;
+    float cz = outline.y && abs(n.z) < 0.5 ? c.y : 1.0;
+    return min(cx, cz);
+}
+
+// Coverage of a sphere of radius r (centre at -o from the eye) near its outline.
+float sphereCoverage(vec3 o, vec3 rd, float r, float pix)
+{
+    vec3 closest = o - dot(o, rd) * rd;
+    return clamp((r - length(closest)) / pix, 0.0, 1.0);
+}
+
 // ---- lighting helpers
 vec3 sky(vec3 dir)
 {

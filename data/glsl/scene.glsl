@@ -28,6 +28,11 @@ struct Hit {
     float angle;  // stone rotation
     int index;    // stone block index of a board stone, -1 otherwise
     float edge;   // stone silhouette coverage, 1 inside
+    // What the ray met before any stone: shown through a stone's outline.
+    float tBack;
+    int matBack;
+    vec3 nBack;
+    vec3 centreBack; // bowl centre of a bowl behind
 };
 
 // ---- hashing and value noise
@@ -91,36 +96,28 @@ float iStone(vec3 o, vec3 rd, out vec3 nor)
     return lens && (onCap || insideEdge) ? t0 : -1.0;
 }
 
-// How much of the pixel lies inside a stone's outline, from the ray's closest
-// approach to the stone seen as an ellipsoid of its own width and height.
-float stoneCoverage(vec3 o, vec3 rd, float pix)
-{
-    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
-    vec3 oe = o * sc;
-    vec3 de = normalize(rd * sc);
-    vec3 closest = oe - dot(oe, de) * de;
-    return clamp(0.5 - (length(closest) - r1) / pix, 0.0, 1.0);
-}
-
 vec3 ambient(vec3 n) { return mix(vec3(0.09, 0.07, 0.05), vec3(0.21, 0.23, 0.28), 0.5 + 0.5 * n.y); }
 
 // ---- materials
-// Wood in its own frame, the log's axis along z: growth rings around the axis,
-// warped by slow noise, with fine fibres along the grain.
-vec3 wood(vec3 q, vec3 early, vec3 late, float rings, float pix)
+// Wood in its own frame, the log's axis near z: growth rings around the axis
+// of uneven width from year to year and of their own darkness, warped by slow
+// noise, with fine fibres along the grain and a gentle change of colour. Each
+// detail fades to its mean as its period nears the pixel footprint (the
+// screen derivative of its phase), so no pattern beats into moire. Call in
+// uniform control flow.
+vec3 wood(vec3 q, vec3 early, vec3 late, float rings)
 {
     float r = length(q.xy);
-    float slow = vnoise(vec2(q.z * 2.1, r * 7.0));
-    float quick = vnoise(vec2(q.z * 9.0, r * 37.0));
-    float g = r * rings + 0.7 * slow + 0.22 * quick;
+    float slow = vnoise(vec2(q.z * 1.7, r * 6.0));
+    float years = r * rings;
+    float g = years + 2.2 * vnoise(vec2(years * 0.21, 0.5)) + 0.8 * slow;
     float ring = fract(g);
-    // Rings differ in darkness from year to year.
-    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring)) * mix(0.3, 1.15, quick);
-    float fade = clamp(1.6 - pix * rings * 2.2, 0.0, 1.0);
-    float fibreFreq = 170.0;
-    float fibre = vnoise(vec2(r * fibreFreq, q.z * 5.0)) * clamp(1.3 - pix * fibreFreq * 0.8, 0.0, 1.0);
-    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre + 0.12 * slow);
-    return c * (0.93 + 0.14 * fibre);
+    float late0 = smoothstep(0.5, 0.86, ring) * (1.0 - smoothstep(0.88, 1.0, ring));
+    float band = mix(0.22, late0 * mix(0.35, 1.0, hash(vec2(floor(g) + 17.0, 3.0))), clamp(1.6 - 2.2 * fwidth(g), 0.0, 1.0));
+    float fibrePhase = r * 190.0;
+    float fibre = (vnoise(vec2(fibrePhase, q.z * 4.0)) - 0.5) * clamp(1.4 - fwidth(fibrePhase), 0.0, 1.0);
+    vec3 c = mix(early, late, 0.75 * band + 0.12 * fibre + 0.2 * (slow - 0.5));
+    return c * (1.0 + 0.12 * fibre);
 }
 
 // ---- the scene
@@ -136,6 +133,10 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     hit.angle = 0.0;
     hit.index = -1;
     hit.edge = 1.0;
+    hit.tBack = 1e9;
+    hit.matBack = matNone;
+    hit.nBack = hit.n;
+    hit.centreBack = vec3(0.0);
 
     // Table.
     float tt = (floorY - ro.y) / rd.y;
@@ -184,6 +185,11 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
             hollowBowl = hollow ? k : -1;
         }
     }
+
+    hit.tBack = hit.t;
+    hit.matBack = hit.mat;
+    hit.nBack = hit.n;
+    hit.centreBack = hit.centre;
 
     // Stone candidates: the board points near the ray's passage through the
     // stone layer, then the stones of the bowl whose hollow the ray enters.
@@ -267,7 +273,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
         float along = dot(o, ls);
         float miss = length(o - along * ls) - r1;
         float soft = penumbra * max(along, 0.0) + 0.15 * r1;
-        float occluder = s.z > 4.5 && idx != self ? 1.0 : 0.0;
+        float occluder = s.z > 4.5 && idx != self && !isPreviewKind(s.z) ? 1.0 : 0.0;
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
         float near = 1.0 - smoothstep(0.85 * r1, 1.35 * r1, length(p.xz - c.xz));
@@ -276,55 +282,10 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     return vec2(vis, ao);
 }
 
-vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
+// The table's light at p: the board's and the bowls' soft shadows on it (x)
+// and their contact darkening (y), all analytic.
+vec2 tableLight(vec3 p)
 {
-    bool none = hit.mat == matNone;
-    vec3 p = ro + hit.t * rd;
-    vec3 n = hit.n;
-    float pix = footprint(hit.t, rd, n);
-    bool isStone = hit.mat == matStone || hit.mat == matBowlStone;
-
-    // Shadows on the board's top and its stones.
-    vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
-    float shadow = sh.x;
-    float ao = sh.y;
-
-    // Wood: one evaluation, its frame and colours chosen by the surface.
-    bool bowl = hit.mat == matBowl || hit.mat == matBowlInside;
-    bool table = hit.mat == matTable;
-    vec3 q = bowl ? (p - hit.centre).xzy + vec3(0.0, 0.9, 0.0) : (table ? p.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : p + vec3(3.1, 1.3, 0.0));
-    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.085, 0.045, 0.024) : vec3(0.62, 0.34, 0.105));
-    vec3 late = bowl ? vec3(0.075, 0.022, 0.009) : (table ? vec3(0.055, 0.028, 0.014) : vec3(0.40, 0.18, 0.045));
-    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 52.0), pix);
-
-    // What lies at the point: a territory square on the nearest empty board
-    // point, or the owner's square on a dead stone; one rotation serves both.
-    vec2 uv = toPoints(p);
-    ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
-    vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool dead = isStone && abs(fract(hit.kind) - 0.5) < 0.1;
-    bool white = hit.kind > 5.75;
-    vec2 origin = isStone ? hit.centre.xz : mark.xy * ww;
-    vec2 local = rotation(isStone ? hit.angle : mark.w) * (p.xz - origin);
-    float square = markerCoverage(local, pix);
-    bool marked = hit.mat == matBoard && mark.z > 1.5 && mark.z < 3.5;
-    vec3 squareColour = (marked ? mark.z < 2.5 : white) ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
-
-    // Stones: black slate, white shell with its faint growth stripes.
-    float stripeFreq = 38.0 / r1;
-    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - pix * stripeFreq * 0.25, 0.0, 1.0);
-    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.035 * stripes) : vec3(0.012, 0.013, 0.015);
-    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-
-    float ink = hit.mat == matBoard ? gridInk(uv, pix) : 0.0;
-    albedo = isStone ? stone : mix(albedo, vec3(0.025, 0.018, 0.012), ink);
-    albedo = mix(albedo, squareColour, (marked || (dead && n.y > 0.6)) ? square : 0.0);
-
-    // Rounded edge of the board's top.
-    float edge = 1.0 - max(abs(p.x), abs(p.z));
-    n = hit.mat == matBoard ? normalize(n + vec3(p.x, 0.0, p.z) * (1.0 - smoothstep(0.0, 0.012, edge)) * 3.0) : n;
-
-    // The board's and the bowls' soft shadows and contact darkening on the table.
     vec3 qs = p + lightDir * ((0.5 * floorY - p.y) / lightDir.y);
     vec2 e2 = abs(qs.xz) - vec2(1.0);
     vec2 e3 = abs(p.xz) - vec2(1.0);
@@ -334,31 +295,114 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     vec2 nearBowl = vec2(length(p.xz - cc[0].xz), length(p.xz - cc[1].xz)) - 0.85 * bowlRadius2;
     vec2 bowlShadow = smoothstep(-0.05, 0.12, toBowl);
     vec2 bowlAo = 0.5 + 0.5 * smoothstep(-0.05, 0.2, nearBowl);
-    shadow = table ? boardShadow * bowlShadow.x * bowlShadow.y : shadow;
-    // The hollow of a bowl and the stones in it lie in the bowl's shade.
-    float depth = smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0);
-    ao = table ? boardAo * bowlAo.x * bowlAo.y : ao;
-    ao = hit.mat == matBowlInside || hit.mat == matBowlStone ? mix(0.3, 0.9, depth) : ao;
-    ao = hit.mat == matBoardSide ? 0.85 : ao;
+    return vec2(boardShadow * bowlShadow.x * bowlShadow.y, boardAo * bowlAo.x * bowlAo.y);
+}
 
-    float specular = isStone ? (white ? 0.30 : 0.10) : (bowl ? 0.20 : (table ? 0.04 : 0.07));
-    float shine = isStone ? (white ? 110.0 : 45.0) : (bowl ? 60.0 : (table ? 12.0 : 24.0));
-    float mirror = isStone ? (white ? 0.05 : 0.035) : 0.04;
+// The key light is a broad soft spot on the board; the room beyond falls dark.
+float spotAt(vec3 p) { return 1.0 - 0.7 * smoothstep(1.3, 3.2, length(p.xz - vec2(-0.2, 0.15))); }
 
-    // ---- lighting: the key light with its shadow, the sky's fill, and the
-    // room reflected in glossy surfaces.
+// Lighting in blocks: the key light with its shadow, the sky's fill, the key's
+// broad highlight and the room in glossy surfaces; gloss says how much of the
+// key's bright window a surface mirrors.
+vec3 lit(vec3 albedo, vec3 p, vec3 n, vec3 rd, float shadow, float ao, float specular, float shine, float mirror, float gloss)
+{
+    float spot = spotAt(p);
     float ndl = max(dot(n, lightDir), 0.0);
     vec3 hv = normalize(lightDir - rd);
     float c5 = 1.0 - max(dot(n, -rd), 0.0);
     float fres = c5 * c5 * c5 * c5 * c5;
-    // The key light is a broad spot on the board; the room beyond falls dark.
-    float spot = 1.0 - 0.8 * smoothstep(1.2, 2.8, length(p.xz - vec2(-0.2, 0.15)));
     vec3 col = albedo * (keyColour * (ndl * shadow * spot) + ambient(n) * ao * mix(1.0, spot, 0.6));
     col += keyColour * shadow * specular * pow(max(dot(n, hv), 0.0), shine) * (shine + 8.0) / 25.0 * ndl;
-    vec3 env = sky(none ? rd : reflect(rd, n));
-    col += env * (mirror + (1.0 - mirror) * fres) * 0.6 * ao * (isStone ? 1.0 : 0.35);
-    // Soften the stone's outline against the shaded wood around it.
-    col = isStone ? mix(vec3(0.045, 0.03, 0.016) * (0.4 + 0.6 * shadow), col, hit.edge) : col;
-    return none ? env : col;
+    vec3 rf = reflect(rd, n);
+    vec3 env = sky(rf) - (1.0 - gloss) * smoothstep(0.90, 0.975, dot(rf, lightDir)) * vec3(3.2, 3.0, 2.7);
+    return col + env * (mirror + (1.0 - mirror) * fres) * 0.6 * ao * mix(0.35, 1.0, gloss) * shadow;
 }
 
+vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
+{
+    bool none = hit.mat == matNone;
+    vec3 p = ro + hit.t * rd;
+    vec3 n = hit.n;
+    bool isStone = hit.mat == matStone || hit.mat == matBowlStone;
+    bool preview = isStone && isPreviewKind(hit.kind);
+
+    // The surface: the one hit, or the one behind a stone, which shows
+    // through the stone's outline and through a preview stone.
+    int mat = isStone ? hit.matBack : hit.mat;
+    float tw = isStone ? hit.tBack : hit.t;
+    vec3 pw = ro + tw * rd;
+    vec3 nw = isStone ? hit.nBack : n;
+    vec3 centre = isStone ? hit.centreBack : hit.centre;
+    float pixw = footprint(tw, rd, nw);
+
+    // Shadows and contact darkening on the board's top and its stones.
+    vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
+
+    // Wood: one evaluation, its frame and colours chosen by the surface.
+    bool bowl = mat == matBowl || mat == matBowlInside;
+    bool table = mat == matTable;
+    bool boardTop = mat == matBoard;
+    vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
+                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 1.3 + 0.09 * pw.z, pw.z));
+    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.085, 0.045, 0.024) : vec3(0.64, 0.37, 0.12));
+    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.055, 0.028, 0.014) : vec3(0.50, 0.25, 0.07));
+    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
+
+    // Ink of the grid, and a territory square on the nearest empty point.
+    vec2 uv = toPoints(pw);
+    float pixLow = tw * 2.0 / (3.0 * iResolution.y);
+    float ink = gridInk(uv, gridFootprint(uv, 0.6 * pixLow * iww, 1.5 * pixw * iww));
+    ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
+    vec4 mark = stones[pt.y * NDIM + pt.x];
+    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
+    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), ink) : albedo;
+    float markSquare = markerCoverage(rotation(mark.w) * (pw.xz - mark.xy * ww), pixw);
+    albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? markSquare : 0.0);
+
+    // A slight chamfer on the board's top edges.
+    float edge = 1.0 - max(abs(pw.x), abs(pw.z));
+    float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
+    nw = boardTop ? normalize(nw + vec3(pw.x, 0.0, pw.z) * chamfer * 1.2) : nw;
+
+    // The surface's light: its own shadows where it is the hit, softened
+    // guesses under a stone's outline (the stone's own contact shade).
+    vec2 tl = tableLight(table ? pw : ro + ((floorY - ro.y) / rd.y) * rd);
+    float depth = smoothstep(-0.8, 0.9, (pw.y - rimY) / bowlRadius + 1.0);
+    // Beside a stone the board is lit on the stone's side towards the light and
+    // in its shadow on the other, darkened all round at the stone's foot.
+    float towardLight = dot(normalize(n.xz + vec2(1e-4)), normalize(lightDir.xz));
+    float shadow = isStone ? (preview ? 1.0 : mix(0.05, 0.9, smoothstep(0.0, 0.8, towardLight))) : sh.x;
+    float ao = isStone ? (preview ? sh.y : 0.35) : sh.y;
+    shadow = table ? tl.x : shadow;
+    ao = table ? tl.y : ao;
+    ao = mat == matBowlInside ? mix(0.3, 0.9, depth) : ao;
+    ao = mat == matBoardSide ? 0.85 : ao;
+    float specular = bowl ? 0.08 : (table ? 0.03 : 0.06);
+    float shine = bowl ? 20.0 : (table ? 10.0 : 18.0);
+    vec3 surface = lit(albedo, pw, nw, rd, shadow, ao, specular, shine, 0.04, 0.0);
+
+    // Outlines of the board and the bowls against the table behind them.
+    vec3 tp = ro + ((floorY - ro.y) / rd.y) * rd;
+    vec3 tableColour = vec3(0.07, 0.037, 0.019) * (keyColour * (lightDir.y * tl.x * spotAt(tp)) + ambient(vec3(0.0, 1.0, 0.0)) * tl.y);
+    float pix0 = 2.0 / (3.0 * iResolution.y);
+    float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, nw, ro, pixw) : 1.0;
+    cover = mat == matBowl ? sphereCoverage(ro - centre, rd, bowlRadius2, pix0 * tw) : cover;
+    surface = mix(tableColour, surface, cover);
+
+    // Stones: slate black with a broad soft highlight, shell white with its
+    // faint growth stripes and sheen; the dead ones paler.
+    bool dead = isStone && isDeadKind(hit.kind);
+    bool white = hit.kind > 5.75;
+    vec2 local = rotation(hit.angle) * (p.xz - hit.centre.xz);
+    float pix = footprint(hit.t, rd, n);
+    float stripeFreq = 38.0 / r1;
+    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - pix * stripeFreq * 0.25, 0.0, 1.0);
+    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.014, 0.015, 0.017);
+    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+    vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
+    stone = mix(stone, squareColour, dead && n.y > 0.6 ? markerCoverage(local, pix) : 0.0);
+    float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
+    vec3 stoneColour = lit(stone, p, n, rd, sh.x, stoneAo, white ? 0.12 : 0.13, white ? 30.0 : 14.0, white ? 0.05 : 0.04, white ? 0.5 : 0.35);
+    vec3 col = isStone ? mix(surface, stoneColour, hit.edge * (preview ? 0.55 : 1.0)) : surface;
+    return none ? sky(rd) : col;
+}
