@@ -402,7 +402,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
     stone = mix(stone, squareColour, dead && n.y > 0.6 ? markerCoverage(local, pix) : 0.0);
     float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
-    vec3 stoneColour = lit(stone, p, n, rd, sh.x, stoneAo, white ? 0.12 : 0.13, white ? 30.0 : 14.0, white ? 0.05 : 0.04, white ? 0.5 : 0.35);
+    vec3 stoneColour = lit(stone, p, n, rd, sh.x, stoneAo, white ? 0.12 : 0.08, white ? 30.0 : 12.0, white ? 0.05 : 0.04, white ? 0.5 : 0.35);
     vec3 col = isStone ? mix(surface, stoneColour, hit.edge * (preview ? 0.55 : 1.0)) : surface;
     return none ? sky(rd) : col;
 }

@@ -341,3 +341,71 @@ INSTANTIATE_TEST_SUITE_P(Bits, SceneUploads,
                          testing::Values(FrameWork{DirtyRedraw, 0, 0}, FrameWork{DirtyBoard, 1, 0},
                                          FrameWork{DirtyMetrics, 0, 1}, FrameWork{DirtySize, 0, 0},
                                          FrameWork{DirtyAll, 1, 1}));
+
+namespace {
+// Mean brightness of the pixels between two radii around a pixel, off the
+// grid lines through it.
+double ringMean(const std::vector<std::uint8_t>& rgb, int cx, int cy, int inner, int outer)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = cy - outer; y <= cy + outer; ++y) {
+        for (int x = cx - outer; x <= cx + outer; ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 < inner * inner || d2 > outer * outer || std::abs(x - cx) < 4 || std::abs(y - cy) < 4)
+                continue;
+            const size_t i = 3 * (static_cast<size_t>(y) * 1024 + x);
+            sum += rgb[i] + rgb[i + 1] + rgb[i + 2];
+            ++count;
+        }
+    }
+    return sum / (3.0 * count);
+}
+
+struct Seen {
+    double centre; // brightness inside the stone's outline
+    double around; // mean brightness of the board around it, where its shadow falls
+};
+
+// The centre point of an otherwise empty 19 x 19 board, seen from above: empty,
+// with a Black stone played, or with Black's preview stone under the pointer.
+Seen centrePoint(int mode, char what)
+{
+    ViewRig rig;
+    EXPECT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(19);
+    rig.jitter = false;
+    std::vector<std::string> rows(19, std::string(19, '.'));
+    rows[9][9] = what == 'X' ? 'X' : '.';
+    rig.setPosition(rows);
+    rig.setMode(mode);
+    if (what == 'p') {
+        rig.model.record.stonePreview = true;
+        rig.view->updateHover(512, 384);
+        rig.frame();
+    }
+    const auto rgb = rig.pixels();
+    // At 1024 x 768 a point spacing is about 33 pixels, a stone's radius 17.
+    return {ringMean(rgb, 512, 384, 0, 12), ringMean(rgb, 512, 384, 18, 26)};
+}
+} // namespace
+
+class ScenePreview : public testing::TestWithParam<int> {};
+
+// The stone of a first click is seen through, lighter than a played stone and
+// darker than the wood, and casts no shadow where the played one does.
+TEST_P(ScenePreview, PreviewStoneIsSeenThroughAndCastsNoShadow)
+{
+    const int mode = GetParam();
+    const Seen empty = centrePoint(mode, '.');
+    const Seen played = centrePoint(mode, 'X');
+    const Seen preview = centrePoint(mode, 'p');
+    EXPECT_GT(preview.centre, played.centre + 25.0);
+    EXPECT_LT(preview.centre, empty.centre - 25.0);
+    if (mode == Mode3D) {
+        EXPECT_LT(played.around, empty.around - 6.0); // the played stone's shadow and contact shade
+        EXPECT_NEAR(preview.around, empty.around, 2.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScenePreview, testing::Values(0, 1, 2, 3));
