@@ -99,9 +99,7 @@ float sphereCoverage(vec3 o, vec3 rd, float r, float pix)
 }
 
 // ---- lighting helpers
-vec3 sky(vec3 dir)
-{
-    vec3 room = mix(vec3(0.045, 0.035, 0.028), vec3(0.34, 0.36, 0.42), smoothstep(-0.15, 0.8, dir.y));
-    float box = smoothstep(0.90, 0.975, dot(dir, lightDir));
-    return room + box * vec3(3.2, 3.0, 2.7);
-}
+// The room around the board, dim and warm below, and the key light's bright window.
+vec3 room(vec3 dir) { return mix(vec3(0.045, 0.035, 0.028), vec3(0.34, 0.36, 0.42), smoothstep(-0.15, 0.8, dir.y)); }
+vec3 window(vec3 dir) { return smoothstep(0.90, 0.975, dot(dir, lightDir)) * vec3(3.2, 3.0, 2.7); }
+vec3 sky(vec3 dir) { return room(dir) + window(dir); }

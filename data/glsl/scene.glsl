@@ -58,6 +58,14 @@ float vnoise(vec2 q)
     return mix(mix(a, e, f.x), mix(c, g, f.x), f.y);
 }
 
+// Value noise along one axis.
+float vnoise1(float x)
+{
+    float i = floor(x);
+    float f = x - i;
+    return mix(hash(vec2(i, 7.0)), hash(vec2(i + 1.0, 7.0)), f * f * (3.0 - 2.0 * f));
+}
+
 // ---- primitives
 
 // One stone lying flat, mid-plane centre at the origin of o: the lens of two
@@ -108,15 +116,19 @@ vec3 ambient(vec3 n) { return mix(vec3(0.09, 0.07, 0.05), vec3(0.21, 0.23, 0.28)
 vec3 wood(vec3 q, vec3 early, vec3 late, float rings)
 {
     float r = length(q.xy);
+    float fr = fwidth(r);
     float slow = vnoise(vec2(q.z * 1.7, r * 6.0));
     float years = r * rings;
-    float g = years + 2.2 * vnoise(vec2(years * 0.21, 0.5)) + 0.8 * slow;
+    float growth = vnoise1(years * 0.21);
+    float g = years + 2.2 * growth + 0.8 * slow;
     float ring = fract(g);
-    float late0 = smoothstep(0.5, 0.86, ring) * (1.0 - smoothstep(0.88, 1.0, ring));
-    float band = mix(0.22, late0 * mix(0.35, 1.0, hash(vec2(floor(g) + 17.0, 3.0))), clamp(1.6 - 2.2 * fwidth(g), 0.0, 1.0));
-    float fibrePhase = r * 190.0;
-    float fibre = (vnoise(vec2(fibrePhase, q.z * 4.0)) - 0.5) * clamp(1.4 - fwidth(fibrePhase), 0.0, 1.0);
-    vec3 c = mix(early, late, 0.75 * band + 0.12 * fibre + 0.2 * (slow - 0.5));
+    // Late wood darkest in the years of slow growth.
+    float late0 = smoothstep(0.5, 0.86, ring) * (1.0 - smoothstep(0.88, 1.0, ring)) * mix(1.0, 0.35, growth);
+    float band = mix(0.16, late0, clamp(1.6 - 2.2 * fr * rings, 0.0, 1.0));
+    // Fibres run along the grain: noise across it, bent by the slow warp.
+    float fibrePhase = r * 190.0 + 4.0 * slow;
+    float fibre = (vnoise1(fibrePhase) - 0.5) * clamp(1.4 - fr * 190.0, 0.0, 1.0);
+    vec3 c = mix(early, late, 0.8 * band + 0.12 * fibre + 0.2 * (slow - 0.5));
     return c * (1.0 + 0.12 * fibre);
 }
 
@@ -301,23 +313,6 @@ vec2 tableLight(vec3 p)
 // The key light is a broad soft spot on the board; the room beyond falls dark.
 float spotAt(vec3 p) { return 1.0 - 0.7 * smoothstep(1.3, 3.2, length(p.xz - vec2(-0.2, 0.15))); }
 
-// Lighting in blocks: the key light with its shadow, the sky's fill, the key's
-// broad highlight and the room in glossy surfaces; gloss says how much of the
-// key's bright window a surface mirrors.
-vec3 lit(vec3 albedo, vec3 p, vec3 n, vec3 rd, float shadow, float ao, float specular, float shine, float mirror, float gloss)
-{
-    float spot = spotAt(p);
-    float ndl = max(dot(n, lightDir), 0.0);
-    vec3 hv = normalize(lightDir - rd);
-    float c5 = 1.0 - max(dot(n, -rd), 0.0);
-    float fres = c5 * c5 * c5 * c5 * c5;
-    vec3 col = albedo * (keyColour * (ndl * shadow * spot) + ambient(n) * ao * mix(1.0, spot, 0.6));
-    col += keyColour * shadow * specular * pow(max(dot(n, hv), 0.0), shine) * (shine + 8.0) / 25.0 * ndl;
-    vec3 rf = reflect(rd, n);
-    vec3 env = sky(rf) - (1.0 - gloss) * smoothstep(0.90, 0.975, dot(rf, lightDir)) * vec3(3.2, 3.0, 2.7);
-    return col + env * (mirror + (1.0 - mirror) * fres) * 0.6 * ao * mix(0.35, 1.0, gloss) * shadow;
-}
-
 vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 {
     bool none = hit.mat == matNone;
@@ -356,8 +351,10 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
     albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), ink) : albedo;
-    float markSquare = markerCoverage(rotation(mark.w) * (pw.xz - mark.xy * ww), pixw);
-    albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? markSquare : 0.0);
+    // One square serves a territory mark on the surface and a dead stone's owner.
+    vec2 local = rotation(isStone ? hit.angle : mark.w) * (isStone ? p.xz - hit.centre.xz : pw.xz - mark.xy * ww);
+    float square = markerCoverage(local, isStone ? footprint(hit.t, rd, n) : pixw);
+    albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
 
     // A slight chamfer on the board's top edges.
     float edge = 1.0 - max(abs(pw.x), abs(pw.z));
@@ -377,32 +374,49 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     ao = table ? tl.y : ao;
     ao = mat == matBowlInside ? mix(0.3, 0.9, depth) : ao;
     ao = mat == matBoardSide ? 0.85 : ao;
-    float specular = bowl ? 0.08 : (table ? 0.03 : 0.06);
-    float shine = bowl ? 20.0 : (table ? 10.0 : 18.0);
-    vec3 surface = lit(albedo, pw, nw, rd, shadow, ao, specular, shine, 0.04, 0.0);
-
     // Outlines of the board and the bowls against the table behind them.
-    vec3 tp = ro + ((floorY - ro.y) / rd.y) * rd;
-    vec3 tableColour = vec3(0.07, 0.037, 0.019) * (keyColour * (lightDir.y * tl.x * spotAt(tp)) + ambient(vec3(0.0, 1.0, 0.0)) * tl.y);
+    vec3 tableColour = vec3(0.07, 0.037, 0.019) * (keyColour * (lightDir.y * tl.x * 0.8) + ambient(vec3(0.0, 1.0, 0.0)) * tl.y);
     float pix0 = 2.0 / (3.0 * iResolution.y);
     float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, nw, ro, pixw) : 1.0;
     cover = mat == matBowl ? sphereCoverage(ro - centre, rd, bowlRadius2, pix0 * tw) : cover;
-    surface = mix(tableColour, surface, cover);
 
     // Stones: slate black with a broad soft highlight, shell white with its
     // faint growth stripes and sheen; the dead ones paler.
     bool dead = isStone && isDeadKind(hit.kind);
     bool white = hit.kind > 5.75;
-    vec2 local = rotation(hit.angle) * (p.xz - hit.centre.xz);
-    float pix = footprint(hit.t, rd, n);
     float stripeFreq = 38.0 / r1;
-    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - pix * stripeFreq * 0.25, 0.0, 1.0);
+    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
     vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.014, 0.015, 0.017);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
     vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
-    stone = mix(stone, squareColour, dead && n.y > 0.6 ? markerCoverage(local, pix) : 0.0);
+    stone = mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
     float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
-    vec3 stoneColour = lit(stone, p, n, rd, sh.x, stoneAo, white ? 0.12 : 0.08, white ? 30.0 : 12.0, white ? 0.05 : 0.04, white ? 0.5 : 0.35);
-    vec3 col = isStone ? mix(surface, stoneColour, hit.edge * (preview ? 0.55 : 1.0)) : surface;
-    return none ? sky(rd) : col;
+
+    // One lighting for the pixel: along a stone's outline and under a preview
+    // stone the stone's and the surface's inputs blend by the stone's share.
+    float a = isStone ? hit.edge * (preview ? 0.55 : 1.0) : 0.0;
+    float specular = mix(bowl ? 0.08 : (table ? 0.03 : 0.06), white ? 0.12 : 0.08, a);
+    float shine = mix(bowl ? 20.0 : (table ? 10.0 : 18.0), white ? 30.0 : 12.0, a);
+    float mirror = mix(0.04, white ? 0.05 : 0.04, a);
+    float gloss = a * (white ? 0.5 : 0.35);
+    vec3 nl = normalize(mix(nw, n, a));
+    float sl = mix(shadow, sh.x, a);
+    float aol = mix(ao, stoneAo, a);
+
+    // ---- lighting: the key light with its shadow, the sky's fill, the key's
+    // broad highlight, and the room in glossy surfaces; gloss says how much of
+    // the key's bright window a surface mirrors.
+    float spot = spotAt(mix(pw, p, a));
+    float ndl = max(dot(nl, lightDir), 0.0);
+    vec3 hv = normalize(lightDir - rd);
+    float c1 = 1.0 - max(dot(nl, -rd), 0.0);
+    float c2 = c1 * c1;
+    float fres = c2 * c2 * c1;
+    vec3 col = mix(albedo, stone, a) * (keyColour * (ndl * sl * spot) + ambient(nl) * aol * mix(1.0, spot, 0.6));
+    col += keyColour * (sl * specular * (shine + 8.0) / 25.0 * ndl) * pow(max(dot(nl, hv), 0.0), shine);
+    vec3 dir = none ? rd : reflect(rd, nl);
+    vec3 env = room(dir) + (none ? 1.0 : gloss) * window(dir);
+    col += env * ((mirror + (1.0 - mirror) * fres) * 0.6 * aol * mix(0.35, 1.0, gloss) * sl);
+    col = mix(tableColour, col, max(cover, a));
+    return none ? env : col;
 }
