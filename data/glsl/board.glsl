@@ -38,19 +38,21 @@ float footprint(float t, vec3 rd, vec3 n)
     return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
 }
 
-// A box of half width a (pixels) seen through a tent filter of radius one
-// pixel, at distance x (pixels) from its centre. Sampled once a pixel, the
-// coverages of one line always add up to its width 2a, whatever its phase:
-// so every line carries the same ink.
+// A box of half width a seen through a tent filter of radius one pixel, at
+// distance x from its centre (pixels): the tent's integral. Sampled once a
+// pixel, the coverages across one line add up to its width whatever its
+// phase, and its darkest pixel varies less than through a box filter.
 float tentIntegral(float x)
 {
     float c = clamp(x, -1.0, 1.0);
     return 0.5 + c - 0.5 * c * abs(c);
 }
 
+// Coverage of a line of half width halfWidth at distance dist, both in the
+// units of the pixel footprint pix. Lines thinner than a pixel are drawn a
+// pixel wide with their own ink.
 float lineCoverage(float dist, float halfWidth, float pix)
 {
-    // Lines thinner than a pixel are drawn a pixel wide with their own ink.
     float a = max(halfWidth, 0.6 * pix);
     float cover = tentIntegral((a - dist) / pix) - tentIntegral((-a - dist) / pix);
     return cover * (halfWidth / a);
@@ -94,7 +96,7 @@ float gridInk(vec2 uv, vec2 f)
     bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
     float fs = max(f.x, f.y);
     float starRadius = 0.11;
-    float dot0 = tentIntegral((starRadius - length(uv - star)) / fs);
+    float dot0 = clamp((starRadius - length(uv - star)) / fs + 0.5, 0.0, 1.0);
     return max(ink, valid ? dot0 : 0.0);
 }
 
@@ -107,7 +109,7 @@ float markerCoverage(vec2 local, float pix)
 {
     float halfSize = 0.2 * ww;
     float sd = max(abs(local.x), abs(local.y)) - halfSize;
-    return tentIntegral(-sd / pix);
+    return clamp(0.5 - sd / pix, 0.0, 1.0);
 }
 
 mat2 rotation(float a)

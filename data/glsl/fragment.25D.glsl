@@ -110,16 +110,13 @@ void main()
     vec3 stone = white ? vec3(0.78, 0.77, 0.72) : vec3(0.015);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
 
-    // One light for what lies behind and for the stone; the stone covers the
-    // pixel by its outline, a preview stone only partly.
+    // One light for the pixel: the stone covers it by its outline, a preview
+    // stone only partly, and the stone's inputs blend with the surface's.
+    float cs = isStone ? stoneCoverage(ro - bestCentre, rd, pix0 * bestT) * (isPreviewKind(bestKind) ? 0.55 : 1.0) : 0.0;
+    vec3 nl = normalize(mix(n, ns, cs));
     vec3 hv = normalize(lightDir - rd);
-    vec3 back = albedo * (keyColour * max(dot(n, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
-    back += keyColour * 0.04 * pow(max(dot(n, hv), 0.0), 40.0);
-    back = t < 1e8 ? back : sky(rd);
-    vec3 front = stone * (keyColour * max(dot(ns, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
-    front += keyColour * (white ? 0.16 : 0.05) * pow(max(dot(ns, hv), 0.0), white ? 30.0 : 18.0);
-    float stoneCover = isStone ? stoneCoverage(ro - bestCentre, rd, pix0 * bestT) : 0.0;
-    stoneCover *= isPreviewKind(bestKind) ? 0.55 : 1.0;
-    vec3 col = mix(back, front, stoneCover);
+    vec3 col = mix(albedo, stone, cs) * (keyColour * max(dot(nl, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
+    col += keyColour * mix(0.04, white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));
+    col = t < 1e8 || cs > 0.0 ? col : sky(rd);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

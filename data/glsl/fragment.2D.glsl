@@ -14,8 +14,8 @@ const vec3 lightDir = vec3(0.0, 1.0, 0.0);
 // Coverage of a disc of radius r at distance dist, with an outline of width line.
 vec2 disc(float dist, float r, float line, float pix)
 {
-    float inside = tentIntegral((r - dist) / pix);
-    float rim = tentIntegral((r - line - dist) / pix);
+    float inside = clamp((r - dist) / pix + 0.5, 0.0, 1.0);
+    float rim = clamp((r - line - dist) / pix + 0.5, 0.0, 1.0);
     return vec2(inside, rim);
 }
 
@@ -32,7 +32,7 @@ void main()
     // Board square and the table around it.
     vec2 e = abs(p.xz) - 1.0;
     float boardSd = max(e.x, e.y);
-    float onBoard = tentIntegral(-boardSd / pix);
+    float onBoard = clamp(0.5 - boardSd / pix, 0.0, 1.0);
     vec3 col = mix(vec3(0.05, 0.035, 0.025), vec3(0.62, 0.38, 0.14), onBoard);
     vec2 uv = toPoints(p);
     vec2 f = gridFootprint(uv, 0.5 * pix * iww, 2.0 * pix * iww);
