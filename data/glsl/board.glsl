@@ -58,15 +58,14 @@ float lineCoverage(float dist, float halfWidth, float pix)
     return cover * (halfWidth / a);
 }
 
-// Footprint of one pixel on the board along each axis, in point units, from
-// the screen derivatives of uv; held within lo .. hi where uv jumps between
-// pixels (silhouettes). Call in uniform control flow.
-vec2 gridFootprint(vec2 uv, float lo, float hi)
+// Footprint of one pixel on the board along each of its axes, in point
+// units, at distance t along rd: the pixel's cone pix0 wide is stretched by
+// 1 / cos along the ray's direction across the board and not across it.
+vec2 gridFootprint(float t, vec3 rd, float pix0)
 {
-    vec2 gx = dFdx(uv);
-    vec2 gy = dFdy(uv);
-    vec2 f = sqrt(gx * gx + gy * gy);
-    return clamp(f, vec2(lo), vec2(hi));
+    float c = max(abs(rd.y), 0.05);
+    vec2 d = rd.xz / max(length(rd.xz), 1e-6);
+    return pix0 * t * iww * sqrt(1.0 + d * d * (1.0 / (c * c) - 1.0));
 }
 
 // Ink of the grid lines and star points at board position uv (point units);

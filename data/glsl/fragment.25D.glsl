@@ -37,8 +37,15 @@ void main()
     }
     int hollowBowl = -1;
     int seenBowl = -1;
-    for (int b2 = 0; b2 < 2; ++b2) {
-        vec2 s2 = iSphere(ro - cc[b2], rd, bowlRadius2 * bowlRadius2);
+    // A loop body runs at least once for every pixel, so the loop walks only
+    // the bowls whose bounding sphere the ray meets: no pass for most pixels.
+    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
+    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
+    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < t;
+    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < t;
+    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
+        int b2 = meets0 && pass == 0 ? 0 : 1;
+        vec2 s2 = b2 == 0 ? outer0 : outer1;
         float tr = (rimY - ro.y) / rd.y;
         vec3 q = ro + tr * rd;
         bool top = s2.x < s2.y && tr > 0.0 && tr >= s2.x && tr <= s2.y;
@@ -59,8 +66,8 @@ void main()
     float pix = footprint(t, rd, n);
     bool board = tb > 0.0 && t == tb;
     bool boardTop = board && n.y > 0.5;
-    vec2 f = gridFootprint(uv, 0.5 * pix * iww * max(abs(rd.y), 0.25), 2.0 * pix * iww);
-    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), gridInk(uv, f)) : albedo;
+    float pix0 = 2.0 / (3.0 * iResolution.y);
+    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), gridInk(uv, gridFootprint(t, rd, pix0))) : albedo;
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
@@ -68,11 +75,12 @@ void main()
     albedo = marked ? mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
 
     // Outlines of the board and the bowls against the table behind them.
-    float pix0 = 2.0 / (3.0 * iResolution.y);
     float cover = board ? boardCoverage(p, n, ro, pix) : 1.0;
-    cover = seenBowl >= 0 ? sphereCoverage(ro - cc[max(seenBowl, 0)], rd, bowlRadius2, pix0 * t) : cover;
-    albedo = mix(tableAlbedo, albedo, t < 1e8 ? cover : 1.0);
-    n = normalize(mix(vec3(0.0, 1.0, 0.0), n, cover));
+    // Both bowls by constant index: an index that varies by pixel is a gather.
+    float cover0 = sphereCoverage(ro - cc[0], rd, bowlRadius2, pix0 * t);
+    float cover1 = sphereCoverage(ro - cc[1], rd, bowlRadius2, pix0 * t);
+    cover = seenBowl == 0 ? cover0 : (seenBowl == 1 ? cover1 : cover);
+    albedo = mix(tableAlbedo, albedo, cover);
 
     // Stones: board stones near the ray and, in a bowl's hollow, its stones
     // resting on the hollow's floor plane.
@@ -80,26 +88,33 @@ void main()
     float s1 = (lift + h - ro.y) / rd.y;
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), t);
-    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.3, tz > ta);
-    int boardCount = block.z * block.w;
+    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
     float columns = float(max(block.z, 1));
     float bestT = t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
-    for (int i = 0; i < boardCount + bowlCount; ++i) {
-        bool onBoard = i < boardCount;
+    // Two loops, so that each fetches only its own array: an index that
+    // varies by pixel is a gather.
+    for (int i = 0; i < block.z * block.w; ++i) {
         float row = floor((float(i) + 0.5) / columns);
-        int idx = (block.y + int(row)) * NDIM + block.x + (i - int(row * columns));
-        vec4 s = stones[onBoard ? idx : 0];
-        int m = clamp(i - boardCount, 0, 31) + max(hollowBowl, 0) * 32;
-        vec3 c = onBoard ? vec3(s.x * ww, lift + 0.5 * h, s.y * ww) : vec3(ddc[m].x, rimY + 0.5 * h, ddc[m].z);
-        float kind = onBoard ? s.z : (hollowBowl == 0 ? 5.0 : 6.0);
+        vec4 s = stones[(block.y + int(row)) * NDIM + block.x + (i - int(row * columns))];
+        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float ts = iStoneBound(ro - c, rd);
-        if (kind > 4.5 && ts > 0.0 && ts < bestT) {
+        if (s.z > 4.5 && ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;
-            bestKind = kind;
+            bestKind = s.z;
+        }
+    }
+    for (int i = 0; i < bowlCount; ++i) {
+        vec3 c = ddc[i + max(hollowBowl, 0) * 32];
+        c.y = rimY + 0.5 * h;
+        float ts = iStoneBound(ro - c, rd);
+        if (ts > 0.0 && ts < bestT) {
+            bestT = ts;
+            bestCentre = c;
+            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
         }
     }
     bool isStone = bestKind > 4.5;

@@ -345,8 +345,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 
     // Ink of the grid, and a territory square on the nearest empty point.
     vec2 uv = toPoints(pw);
-    float pixLow = tw * 2.0 / (3.0 * iResolution.y);
-    float ink = gridInk(uv, gridFootprint(uv, 0.6 * pixLow * iww, 1.5 * pixw * iww));
+    float ink = gridInk(uv, gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
