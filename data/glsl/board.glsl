@@ -54,7 +54,10 @@ float tentIntegral(float x)
 float lineCoverage(float dist, float halfWidth, float pix)
 {
     float a = max(halfWidth, 0.6 * pix);
-    float cover = tentIntegral((a - dist) / pix) - tentIntegral((-a - dist) / pix);
+    // The far edge lies at least 0.6 pixel beyond the centre: only the tent's
+    // foot (x + 1)^2 / 2 of it remains.
+    float foot = max(1.0 - (a + dist) / pix, 0.0);
+    float cover = tentIntegral((a - dist) / pix) - 0.5 * foot * foot;
     return cover * (halfWidth / a);
 }
 
@@ -92,7 +95,7 @@ float gridInk(vec2 uv, vec2 f)
     vec2 star = vec2(uv.x < 0.5 * (e + mid) ? e : (uv.x > 0.5 * (mid + n1 - e) ? n1 - e : mid),
                      uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
     bvec2 atMid = equal(star, vec2(mid));
-    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
+    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && ((NDIM & 1) == 1 || !(atMid.x || atMid.y));
     float fs = max(f.x, f.y);
     float starRadius = 0.11;
     float dot0 = clamp((starRadius - length(uv - star)) / fs + 0.5, 0.0, 1.0);

@@ -216,10 +216,12 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float bestKind = 0.0;
     float bestAngle = 0.0;
     int bestIndex = -1;
-    float columns = float(max(block.z, 1));
+    // The block's points row by row, stepped without a division.
+    ivec2 cell = block.xy;
     for (int n = 0; n < block.z * block.w; ++n) {
-        float row = floor((float(n) + 0.5) / columns);
-        int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
+        int idx = cell.y * NDIM + cell.x;
+        bool wrap = cell.x + 1 >= block.x + block.z;
+        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float t = iStoneBound(ro - c, rd);
@@ -274,11 +276,12 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.25, any);
     vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
     vec3 ls = normalize(lightDir * sc);
-    float columns = float(max(block.z, 1));
+    ivec2 cell = block.xy;
     float low = onBoard ? 1.0 : 0.35 * clamp(1.0 - (p.y - lift) / h, 0.0, 1.0);
     for (int n = 0; n < block.z * block.w; ++n) {
-        float row = floor((float(n) + 0.5) / columns);
-        int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
+        int idx = cell.y * NDIM + cell.x;
+        bool wrap = cell.x + 1 >= block.x + block.z;
+        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         vec3 o = (c - p) * sc;
@@ -288,7 +291,8 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
         float occluder = s.z > 4.5 && idx != self && !isPreviewKind(s.z) ? 1.0 : 0.0;
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
-        float near = 1.0 - smoothstep(0.85 * r1, 1.35 * r1, length(p.xz - c.xz));
+        vec2 toFoot = p.xz - c.xz;
+        float near = 1.0 - smoothstep(0.72 * r1 * r1, 1.82 * r1 * r1, dot(toFoot, toFoot)); // squared: no root
         ao *= 1.0 - 0.7 * near * low * occluder;
     }
     return vec2(vis, ao);
@@ -352,7 +356,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), ink) : albedo;
     // One square serves a territory mark on the surface and a dead stone's owner.
     vec2 local = rotation(isStone ? hit.angle : mark.w) * (isStone ? p.xz - hit.centre.xz : pw.xz - mark.xy * ww);
-    float square = markerCoverage(local, isStone ? footprint(hit.t, rd, n) : pixw);
+    float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
     albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
 
     // A slight chamfer on the board's top edges.
@@ -366,7 +370,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float depth = smoothstep(-0.8, 0.9, (pw.y - rimY) / bowlRadius + 1.0);
     // Beside a stone the board is lit on the stone's side towards the light and
     // in its shadow on the other, darkened all round at the stone's foot.
-    float towardLight = dot(normalize(n.xz + vec2(1e-4)), normalize(lightDir.xz));
+    float towardLight = dot(n.xz, lightDir.xz) * 1.35; // lightDir.xz is 0.74 long
     float shadow = isStone ? (preview ? 1.0 : mix(0.05, 0.9, smoothstep(0.0, 0.8, towardLight))) : sh.x;
     float ao = isStone ? (preview ? sh.y : 0.35) : sh.y;
     shadow = table ? tl.x : shadow;
@@ -384,7 +388,9 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     bool dead = isStone && isDeadKind(hit.kind);
     bool white = hit.kind > 5.75;
     float stripeFreq = 38.0 / r1;
-    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
+    // A triangle wave serves as well as a sine at this faintness, and costs less.
+    float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
+    float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
     vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.014, 0.015, 0.017);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
     vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
