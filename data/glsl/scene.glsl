@@ -363,6 +363,12 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float edge = 1.0 - max(abs(pw.x), abs(pw.z));
     float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
     nw = boardTop ? normalize(nw + vec3(pw.x, 0.0, pw.z) * chamfer * 1.2) : nw;
+    // The bowl's rim is turned round where it meets the hollow and the wall.
+    vec2 fromAxis = pw.xz - centre.xz;
+    float rimOuter = sqrt(max(bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y), 0.0));
+    float lip = 1.0 - smoothstep(0.0, 0.015, length(fromAxis) - bowlRadius);
+    lip -= 1.0 - smoothstep(0.0, 0.012, rimOuter - length(fromAxis));
+    nw = mat == matBowl && nw.y > 0.99 ? normalize(nw - vec3(fromAxis.x, 0.0, fromAxis.y) * (lip * 1.2 / bowlRadius)) : nw;
 
     // The surface's light: its own shadows where it is the hit, softened
     // guesses under a stone's outline (the stone's own contact shade).
