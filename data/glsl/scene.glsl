@@ -216,6 +216,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float bestKind = 0.0;
     float bestAngle = 0.0;
     int bestIndex = -1;
+    float behind = hit.t;
     // The block's points row by row, stepped without a division.
     ivec2 cell = block.xy;
     for (int n = 0; n < block.z * block.w; ++n) {
@@ -225,6 +226,8 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float t = iStoneBound(ro - c, rd);
+        // The nearest stone behind the nearest: an outline against it shows no wood.
+        behind = s.z > 4.5 && t > 0.0 ? (t < bestT ? bestT : min(behind, t)) : behind;
         if (s.z > 4.5 && t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
@@ -238,6 +241,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
         float t = iStoneBound(ro - c, rd);
+        behind = t > 0.0 ? (t < bestT ? bestT : min(behind, t)) : behind;
         if (t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
@@ -261,7 +265,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         hit.kind = bestKind;
         hit.angle = bestAngle;
         hit.index = bestIndex;
-        hit.edge = stoneCoverage(ro - bestCentre, rd, pix0 * t);
+        hit.edge = behind < hit.tBack ? 1.0 : stoneCoverage(ro - bestCentre, rd, pix0 * t);
     }
     return hit;
 }
