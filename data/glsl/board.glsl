@@ -38,27 +38,20 @@ float footprint(float t, vec3 rd, vec3 n)
     return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
 }
 
-// A box of half width a seen through a tent filter of radius one pixel, at
-// distance x from its centre (pixels): the tent's integral. Sampled once a
-// pixel, the coverages across one line add up to its width whatever its
-// phase, and its darkest pixel varies less than through a box filter.
-float tentIntegral(float x)
+// Coverage of lines of half width halfWidth at distance dist, both in the
+// units of the pixel footprint f (invF = 1 / f), through a tent filter of
+// radius one pixel: sampled once a pixel, the coverages across a line add up
+// to its width whatever its phase, and its darkest pixel varies less than
+// through a box filter. Lines thinner than a pixel
+// are drawn a pixel wide with their own ink. The far edge lies at least 0.6
+// pixel beyond the centre, so only the tent's foot (x + 1)^2 / 2 remains of it.
+vec2 lineCoverage(vec2 dist, vec2 halfWidth, vec2 f, vec2 invF)
 {
-    float c = clamp(x, -1.0, 1.0);
-    return 0.5 + c - 0.5 * c * abs(c);
-}
-
-// Coverage of a line of half width halfWidth at distance dist, both in the
-// units of the pixel footprint pix. Lines thinner than a pixel are drawn a
-// pixel wide with their own ink.
-float lineCoverage(float dist, float halfWidth, float pix)
-{
-    float a = max(halfWidth, 0.6 * pix);
-    // The far edge lies at least 0.6 pixel beyond the centre: only the tent's
-    // foot (x + 1)^2 / 2 of it remains.
-    float foot = max(1.0 - (a + dist) / pix, 0.0);
-    float cover = tentIntegral((a - dist) / pix) - 0.5 * foot * foot;
-    return cover * (halfWidth / a);
+    vec2 a = max(halfWidth, 0.6 * f);
+    vec2 x = clamp((a - dist) * invF, -1.0, 1.0);
+    vec2 foot = max(1.0 - (a + dist) * invF, 0.0);
+    vec2 cover = 0.5 + x - 0.5 * x * abs(x) - 0.5 * foot * foot;
+    return cover * min(halfWidth * invF * (1.0 / 0.6), 1.0);
 }
 
 // Footprint of one pixel on the board along each of its axes, in point
@@ -81,13 +74,13 @@ float gridInk(vec2 uv, vec2 f)
     // The border line a little heavier, as on a real board.
     float edgeLine = 1.6;
     vec2 halfWidth = 1.5 * dw * iww * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
-    float lx = lineCoverage(dist.x, halfWidth.x, f.x);
-    float ly = lineCoverage(dist.y, halfWidth.y, f.y);
+    vec2 invF = 1.0 / f;
+    vec2 line = lineCoverage(dist, halfWidth, f, invF);
     // Lines end at the border line's outer edge.
     float margin = edgeLine * 1.5 * dw * iww;
     vec2 endAt = vec2(n1 + margin) - abs(uv - 0.5 * n1) - 0.5 * n1;
-    vec2 inside = clamp(endAt / f + 0.5, 0.0, 1.0);
-    float ink = max(lx * inside.y, ly * inside.x);
+    vec2 inside = clamp(endAt * invF + 0.5, 0.0, 1.0);
+    float ink = max(line.x * inside.y, line.y * inside.x);
     // Star points: 3 (2 on small boards) from the edges, and the centre; on
     // large boards also the middle of each side.
     float e = NDIM >= 13 ? 3.0 : 2.0;
@@ -96,9 +89,8 @@ float gridInk(vec2 uv, vec2 f)
                      uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
     bvec2 atMid = equal(star, vec2(mid));
     bool valid = (NDIM >= 15 || atMid.x == atMid.y) && ((NDIM & 1) == 1 || !(atMid.x || atMid.y));
-    float fs = max(f.x, f.y);
     float starRadius = 0.11;
-    float dot0 = clamp((starRadius - length(uv - star)) / fs + 0.5, 0.0, 1.0);
+    float dot0 = clamp((starRadius - length(uv - star)) * min(invF.x, invF.y) + 0.5, 0.0, 1.0);
     return max(ink, valid ? dot0 : 0.0);
 }
 
