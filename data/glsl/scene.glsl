@@ -292,7 +292,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
         float along = dot(o, ls);
         float miss = length(o - along * ls) - r1;
         float soft = penumbra * max(along, 0.0) + 0.15 * r1;
-        float occluder = s.z > 4.5 && idx != self && !isPreviewKind(s.z) ? 1.0 : 0.0;
+        float occluder = s.z > 4.5 && idx != self && fract(s.z) != 0.25 ? 1.0 : 0.0; // previews cast nothing
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
         vec2 toFoot = p.xz - c.xz;
