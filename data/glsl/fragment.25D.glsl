@@ -76,10 +76,9 @@ void main()
 
     // Outlines of the board and the bowls against the table behind them.
     float cover = board ? boardCoverage(p, n, ro, pix) : 1.0;
-    // Both bowls by constant index: an index that varies by pixel is a gather.
-    float cover0 = sphereCoverage(ro - cc[0], rd, bowlRadius2, pix0 * t);
-    float cover1 = sphereCoverage(ro - cc[1], rd, bowlRadius2, pix0 * t);
-    cover = seenBowl == 0 ? cover0 : (seenBowl == 1 ? cover1 : cover);
+    // The bowl chosen by a select: an index that varies by pixel is a gather.
+    float coverBowl = sphereCoverage(ro - (seenBowl == 0 ? cc[0] : cc[1]), rd, bowlRadius2, pix0 * t);
+    cover = seenBowl >= 0 ? coverBowl : cover;
     albedo = mix(tableAlbedo, albedo, cover);
 
     // Stones: board stones near the ray and, in a bowl's hollow, its stones
@@ -94,13 +93,14 @@ void main()
     float bestT = t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
+    BoundRay br = boundRay(rd);
     // Two loops, so that each fetches only its own array: an index that
     // varies by pixel is a gather.
     for (int i = 0; i < block.z * block.w; ++i) {
         float row = floor((float(i) + 0.5) / columns);
         vec4 s = stones[(block.y + int(row)) * NDIM + block.x + (i - int(row * columns))];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float ts = iStoneBound(ro - c, rd);
+        float ts = iStoneBound(ro - c, br);
         if (s.z > 4.5 && ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;
@@ -110,7 +110,7 @@ void main()
     for (int i = 0; i < bowlCount; ++i) {
         vec3 c = ddc[i + max(hollowBowl, 0) * 32];
         c.y = rimY + 0.5 * h;
-        float ts = iStoneBound(ro - c, rd);
+        float ts = iStoneBound(ro - c, br);
         if (ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;

@@ -88,7 +88,8 @@ void main()
     col = mix(col, squareColour, (marked || dead) ? square : 0.0);
 
     col = seen ? col : vec3(0.02);
-    // The diagram's colours are display values; take them to linear for the common finish.
-    col = pow(col, vec3(2.2)) * 1.6;
+    // The diagram's colours are display values; take them to linear for the common finish:
+    // c^2.25 from roots and products, cheaper than pow and alike to the eye.
+    col = col * col * sqrt(sqrt(col)) * 1.6;
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

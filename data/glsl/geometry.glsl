@@ -52,17 +52,34 @@ ivec4 pointsNear(vec3 a, vec3 e, float reach, bool any)
     return any ? ivec4(ivec2(lo), n) : ivec4(0);
 }
 
-// Distance to a stone's bounding ellipsoid (radii r1, h/2, r1), which holds
-// the stone closely; -1 when the ray misses it.
-float iStoneBound(vec3 o, vec3 rd)
+// A ray through stones' bounding ellipsoids (radii r1, h/2, r1), which hold
+// the stones closely: the scaled direction in which they are spheres, and
+// what does not depend on the stone, worked out once for all candidates.
+struct BoundRay {
+    vec3 sc;   // the scale that makes the ellipsoids spheres of radius r1
+    vec3 de;   // the ray's direction, scaled
+    float A;   // dot(de, de)
+    float invA;
+};
+
+BoundRay boundRay(vec3 rd)
 {
-    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
-    vec3 oe = o * sc;
-    vec3 de = rd * sc;
-    float A = dot(de, de);
-    float B = dot(oe, de);
-    float disc = B * B - A * (dot(oe, oe) - r1 * r1);
-    float t = (-B - sqrt(max(disc, 0.0))) / A;
+    BoundRay b;
+    b.sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    b.de = rd * b.sc;
+    b.A = dot(b.de, b.de);
+    b.invA = 1.0 / b.A;
+    return b;
+}
+
+// Distance to the bounding ellipsoid of the stone at -o from the ray's
+// origin; -1 when the ray misses it.
+float iStoneBound(vec3 o, BoundRay br)
+{
+    vec3 oe = o * br.sc;
+    float B = dot(oe, br.de);
+    float disc = B * B - br.A * (dot(oe, oe) - r1 * r1);
+    float t = (-B - sqrt(max(disc, 0.0))) * br.invA;
     return disc > 0.0 ? t : -1.0;
 }
 

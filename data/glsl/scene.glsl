@@ -217,6 +217,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float bestAngle = 0.0;
     int bestIndex = -1;
     float behind = hit.t;
+    BoundRay br = boundRay(rd);
     // The block's points row by row, stepped without a division.
     ivec2 cell = block.xy;
     for (int n = 0; n < block.z * block.w; ++n) {
@@ -225,7 +226,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float t = iStoneBound(ro - c, rd);
+        float t = iStoneBound(ro - c, br);
         // The nearest stone behind the nearest: an outline against it shows no wood.
         behind = s.z > 4.5 && t > 0.0 ? (t < bestT ? bestT : min(behind, t)) : behind;
         if (s.z > 4.5 && t > 0.0 && t < bestT) {
@@ -240,7 +241,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     for (int n = 0; n < bowlCount; ++n) {
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
-        float t = iStoneBound(ro - c, rd);
+        float t = iStoneBound(ro - c, br);
         behind = t > 0.0 ? (t < bestT ? bestT : min(behind, t)) : behind;
         if (t > 0.0 && t < bestT) {
             bestT = t;
@@ -370,8 +371,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // The bowl's rim is turned round where it meets the hollow and the wall.
     vec2 fromAxis = pw.xz - centre.xz;
     float rimOuter = sqrt(max(bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y), 0.0));
-    float lip = 1.0 - smoothstep(0.0, 0.015, length(fromAxis) - bowlRadius);
-    lip -= 1.0 - smoothstep(0.0, 0.012, rimOuter - length(fromAxis));
+    float rq = length(fromAxis);
+    float lip = clamp(1.0 - (rq - bowlRadius) * (1.0 / 0.015), 0.0, 1.0) - clamp(1.0 - (rimOuter - rq) * (1.0 / 0.012), 0.0, 1.0);
     nw = mat == matBowl && nw.y > 0.99 ? normalize(nw - vec3(fromAxis.x, 0.0, fromAxis.y) * (lip * 1.2 / bowlRadius)) : nw;
 
     // The surface's light: its own shadows where it is the hit, softened
