@@ -60,8 +60,8 @@ vec2 lineCoverage(vec2 dist, vec2 halfWidth, vec2 f, vec2 invF)
 vec2 gridFootprint(float t, vec3 rd, float pix0)
 {
     float c = max(abs(rd.y), 0.05);
-    vec2 d = rd.xz / max(length(rd.xz), 1e-6);
-    return pix0 * t * iww * sqrt(1.0 + d * d * (1.0 / (c * c) - 1.0));
+    vec2 d2 = rd.xz * rd.xz / max(dot(rd.xz, rd.xz), 1e-12); // squared direction across the board
+    return pix0 * t * iww * sqrt(1.0 + d2 * (1.0 / (c * c) - 1.0));
 }
 
 // Ink of the grid lines and star points at board position uv (point units);

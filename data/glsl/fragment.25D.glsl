@@ -127,8 +127,8 @@ void main()
 
     // One light for the pixel: the stone covers it by its outline, a preview
     // stone only partly, and the stone's inputs blend with the surface's.
-    float cs = isStone ? stoneCoverage(ro - bestCentre, rd, pix0 * bestT) * (isPreviewKind(bestKind) ? 0.55 : 1.0) : 0.0;
-    vec3 nl = normalize(mix(n, ns, cs));
+    float cs = isStone ? stoneCoverage(ro - bestCentre, br, pix0 * bestT) * (isPreviewKind(bestKind) ? 0.55 : 1.0) : 0.0;
+    vec3 nl = mix(n, ns, cs); // short only along outlines, where it dims a little
     vec3 hv = normalize(lightDir - rd);
     vec3 col = mix(albedo, stone, cs) * (keyColour * max(dot(nl, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
     col += keyColour * mix(0.04, white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));

@@ -84,15 +84,15 @@ float iStoneBound(vec3 o, BoundRay br)
 }
 
 // How much of the pixel lies inside a stone's outline, from the ray's closest
-// approach to the stone seen as an ellipsoid of its own width and height. The
-// ramp lies inside the outline: the pixel outside it never saw the stone.
-float stoneCoverage(vec3 o, vec3 rd, float pix)
+// approach to the stone seen as its bounding ellipsoid (centre at -o from the
+// ray's origin). The ramp lies inside the outline: the pixel outside it never
+// saw the stone.
+float stoneCoverage(vec3 o, BoundRay br, float pix)
 {
-    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
-    vec3 oe = o * sc;
-    vec3 de = normalize(rd * sc);
-    vec3 closest = oe - dot(oe, de) * de;
-    return clamp((r1 - length(closest)) / pix, 0.0, 1.0);
+    vec3 oe = o * br.sc;
+    float B = dot(oe, br.de);
+    float miss = sqrt(max(dot(oe, oe) - B * B * br.invA, 0.0));
+    return clamp((r1 - miss) / pix, 0.0, 1.0);
 }
 
 // Coverage of the board block at a point p of it (normal n) seen from ro:

@@ -266,7 +266,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         hit.kind = bestKind;
         hit.angle = bestAngle;
         hit.index = bestIndex;
-        hit.edge = behind < hit.tBack ? 1.0 : stoneCoverage(ro - bestCentre, rd, pix0 * t);
+        hit.edge = behind < hit.tBack ? 1.0 : stoneCoverage(ro - bestCentre, br, pix0 * t);
     }
     return hit;
 }
