@@ -364,16 +364,16 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
     albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
 
-    // A slight chamfer on the board's top edges.
+    // A slight chamfer on the board's top edges; the bowl's rim turned round
+    // where it meets the hollow and the wall. One bend of the normal serves both.
     float edge = 1.0 - max(abs(pw.x), abs(pw.z));
     float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
-    nw = boardTop ? normalize(nw + vec3(pw.x, 0.0, pw.z) * chamfer * 1.2) : nw;
-    // The bowl's rim is turned round where it meets the hollow and the wall.
     vec2 fromAxis = pw.xz - centre.xz;
     float rimOuter = sqrt(max(bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y), 0.0));
     float rq = length(fromAxis);
     float lip = clamp(1.0 - (rq - bowlRadius) * (1.0 / 0.015), 0.0, 1.0) - clamp(1.0 - (rimOuter - rq) * (1.0 / 0.012), 0.0, 1.0);
-    nw = mat == matBowl && nw.y > 0.99 ? normalize(nw - vec3(fromAxis.x, 0.0, fromAxis.y) * (lip * 1.2 / bowlRadius)) : nw;
+    vec2 bend = boardTop ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
+    nw = normalize(nw + vec3(bend.x, 0.0, bend.y));
 
     // The surface's light: its own shadows where it is the hit, softened
     // guesses under a stone's outline (the stone's own contact shade).
@@ -415,7 +415,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float shine = mix(bowl ? 20.0 : (table ? 10.0 : 18.0), white ? 30.0 : 12.0, a);
     float mirror = mix(0.04, white ? 0.05 : 0.04, a);
     float gloss = a * (white ? 0.5 : 0.35);
-    vec3 nl = normalize(mix(nw, n, a));
+    vec3 nl = mix(nw, n, a); // short only where a stone covers part of the pixel, which dims it a little
     float sl = mix(shadow, sh.x, a);
     float aol = mix(ao, stoneAo, a);
 
