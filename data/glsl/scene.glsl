@@ -373,6 +373,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float rq = length(fromAxis);
     float lip = clamp(1.0 - (rq - bowlRadius) * (1.0 / 0.015), 0.0, 1.0) - clamp(1.0 - (rimOuter - rq) * (1.0 / 0.012), 0.0, 1.0);
     vec2 bend = boardTop ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
+    vec3 face = nw; // the flat face's normal says which edges are outlines
     nw = normalize(nw + vec3(bend.x, 0.0, bend.y));
 
     // The surface's light: its own shadows where it is the hit, softened
@@ -391,7 +392,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // Outlines of the board and the bowls against the table behind them.
     vec3 tableColour = vec3(0.07, 0.037, 0.019) * (keyColour * (lightDir.y * tl.x * 0.8) + ambient(vec3(0.0, 1.0, 0.0)) * tl.y);
     float pix0 = 2.0 / (3.0 * iResolution.y);
-    float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, nw, ro, pixw) : 1.0;
+    float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, face, ro, pixw) : 1.0;
     cover = mat == matBowl ? sphereCoverage(ro - centre, rd, bowlRadius2, pix0 * tw) : cover;
 
     // Stones: slate black with a broad soft highlight, shell white with its
