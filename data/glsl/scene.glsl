@@ -58,12 +58,21 @@ float vnoise(vec2 q)
     return mix(mix(a, e, f.x), mix(c, g, f.x), f.y);
 }
 
+float hash1(float q)
+{
+    uint k = uint(int(q)) * 0x9e3779b1u + 0x632be5abu;
+    k ^= k >> 15u;
+    k *= 0x2c1b3c6du;
+    k ^= k >> 12u;
+    return float(k >> 8u) * (1.0 / 16777216.0);
+}
+
 // Value noise along one axis.
 float vnoise1(float x)
 {
     float i = floor(x);
     float f = x - i;
-    return mix(hash(vec2(i, 7.0)), hash(vec2(i + 1.0, 7.0)), f * f * (3.0 - 2.0 * f));
+    return mix(hash1(i), hash1(i + 1.0), f * f * (3.0 - 2.0 * f));
 }
 
 // ---- primitives
@@ -227,8 +236,6 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float t = iStoneBound(ro - c, br);
-        // The nearest stone behind the nearest: an outline against it shows no wood.
-        behind = s.z > 4.5 && t > 0.0 ? (t < bestT ? bestT : min(behind, t)) : behind;
         if (s.z > 4.5 && t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
@@ -242,8 +249,11 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
         float t = iStoneBound(ro - c, br);
-        behind = t > 0.0 ? (t < bestT ? bestT : min(behind, t)) : behind;
-        if (t > 0.0 && t < bestT) {
+        t = t > 0.0 ? t : 1e9;
+        // The nearest stone behind the nearest: an outline against it shows
+        // no wood. (For board stones the shading looks at the point below.)
+        behind = min(behind, max(t, bestT));
+        if (t < bestT) {
             bestT = t;
             bestCentre = c;
             bestKind = hollowBowl == 0 ? 5.0 : 6.0;
@@ -369,9 +379,11 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float edge = 1.0 - max(abs(pw.x), abs(pw.z));
     float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
     vec2 fromAxis = pw.xz - centre.xz;
-    float rimOuter = sqrt(max(bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y), 0.0));
-    float rq = length(fromAxis);
-    float lip = clamp(1.0 - (rq - bowlRadius) * (1.0 / 0.015), 0.0, 1.0) - clamp(1.0 - (rimOuter - rq) * (1.0 / 0.012), 0.0, 1.0);
+    // Ramps on squared radii, r^2 - R^2 ~ 2R (r - R): no roots.
+    float rimOuter2 = bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y);
+    float rq2 = dot(fromAxis, fromAxis);
+    float lip = clamp(1.0 - (rq2 - bowlRadius * bowlRadius) * (1.0 / (2.0 * 0.015 * 0.283)), 0.0, 1.0)
+              - clamp(1.0 - (rimOuter2 - rq2) * (1.0 / (2.0 * 0.012 * 0.36)), 0.0, 1.0);
     vec2 bend = boardTop ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
     vec3 face = nw; // the flat face's normal says which edges are outlines
     nw = normalize(nw + vec3(bend.x, 0.0, bend.y));
@@ -411,7 +423,15 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 
     // One lighting for the pixel: along a stone's outline and under a preview
     // stone the stone's and the surface's inputs blend by the stone's share.
-    float a = isStone ? hit.edge * (preview ? 0.55 : 1.0) : 0.0;
+    // An outline over another board stone shows that stone, not the wood: the
+    // stone whose point lies nearest where the ray, passing on, comes down to
+    // near the stones' tops, where it would meet one behind.
+    vec3 pm = ro + ((lift + 0.8 * h - ro.y) / rd.y) * rd;
+    ivec2 pb = ivec2(clamp(floor(toPoints(pm) + 0.5), 0.0, float(NDIM - 1)));
+    vec4 other = stones[pb.y * NDIM + pb.x];
+    vec2 toOther = pm.xz - other.xy * ww;
+    bool overStone = other.z > 4.5 && pb.y * NDIM + pb.x != hit.index && dot(toOther, toOther) < r1 * r1;
+    float a = isStone ? (overStone ? 1.0 : hit.edge) * (preview ? 0.55 : 1.0) : 0.0;
     float specular = mix(bowl ? 0.08 : (table ? 0.03 : 0.06), white ? 0.12 : 0.08, a);
     float shine = mix(bowl ? 20.0 : (table ? 10.0 : 18.0), white ? 30.0 : 12.0, a);
     float mirror = mix(0.04, white ? 0.05 : 0.04, a);
