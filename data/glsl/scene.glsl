@@ -225,7 +225,6 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float bestKind = 0.0;
     float bestAngle = 0.0;
     int bestIndex = -1;
-    float behind = hit.t;
     BoundRay br = boundRay(rd);
     // The block's points row by row, stepped without a division.
     ivec2 cell = block.xy;
@@ -249,11 +248,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
         float t = iStoneBound(ro - c, br);
-        t = t > 0.0 ? t : 1e9;
-        // The nearest stone behind the nearest: an outline against it shows
-        // no wood. (For board stones the shading looks at the point below.)
-        behind = min(behind, max(t, bestT));
-        if (t < bestT) {
+        if (t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
             bestKind = hollowBowl == 0 ? 5.0 : 6.0;
@@ -276,7 +271,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         hit.kind = bestKind;
         hit.angle = bestAngle;
         hit.index = bestIndex;
-        hit.edge = behind < hit.tBack ? 1.0 : stoneCoverage(ro - bestCentre, br, pix0 * t);
+        hit.edge = stoneCoverage(ro - bestCentre, br, pix0 * t);
     }
     return hit;
 }
@@ -423,15 +418,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 
     // One lighting for the pixel: along a stone's outline and under a preview
     // stone the stone's and the surface's inputs blend by the stone's share.
-    // An outline over another board stone shows that stone, not the wood: the
-    // stone whose point lies nearest where the ray, passing on, comes down to
-    // near the stones' tops, where it would meet one behind.
-    vec3 pm = ro + ((lift + 0.8 * h - ro.y) / rd.y) * rd;
-    ivec2 pb = ivec2(clamp(floor(toPoints(pm) + 0.5), 0.0, float(NDIM - 1)));
-    vec4 other = stones[pb.y * NDIM + pb.x];
-    vec2 toOther = pm.xz - other.xy * ww;
-    bool overStone = other.z > 4.5 && pb.y * NDIM + pb.x != hit.index && dot(toOther, toOther) < r1 * r1;
-    float a = isStone ? (overStone ? 1.0 : hit.edge) * (preview ? 0.55 : 1.0) : 0.0;
+    float a = isStone ? hit.edge * (preview ? 0.55 : 1.0) : 0.0;
     float specular = mix(bowl ? 0.08 : (table ? 0.03 : 0.06), white ? 0.12 : 0.08, a);
     float shine = mix(bowl ? 20.0 : (table ? 10.0 : 18.0), white ? 30.0 : 12.0, a);
     float mirror = mix(0.04, white ? 0.05 : 0.04, a);
