@@ -325,7 +325,7 @@ vec2 tableLight(vec3 p)
 }
 
 // The key light is a broad soft spot on the board; the room beyond falls dark.
-float spotAt(vec3 p) { return 1.0 - 0.7 * smoothstep(1.3, 3.2, length(p.xz - vec2(-0.2, 0.15))); }
+float spotAt(vec3 p) { return 1.0 - 0.6 * smoothstep(1.3, 3.6, length(p.xz - vec2(-0.2, 0.15))); }
 
 vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 {
@@ -353,8 +353,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     bool boardTop = mat == matBoard;
     vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
                   : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 1.3 + 0.09 * pw.z, pw.z));
-    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.085, 0.045, 0.024) : vec3(0.64, 0.37, 0.12));
-    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.055, 0.028, 0.014) : vec3(0.50, 0.25, 0.07));
+    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
+    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
     vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
 
     // Ink of the grid, and a territory square on the nearest empty point.
