@@ -334,9 +334,13 @@ void Board::updateFrom(const Board& source)
             const Colour s = from.stone;
             const Colour m = showTerritory ? from.mark : Colour::Empty;
             BoardCell& here = cell(c, r);
-            if (here.stone != s)
+            const bool preview = isPreviewKind(point(c, r).kind);
+            if (here.stone != s) {
                 setStone(Position{c, r, 0.0f, 0.0f}, s);
-            else if (isPreviewKind(point(c, r).kind))
+                // A withdrawn preview uncovers the territory mark it stood on.
+                if (preview && !isStoneColour(s) && isStoneColour(here.mark))
+                    point(c, r).kind = here.mark == Colour::Black ? kindBlackMark : kindWhiteMark;
+            } else if (preview)
                 point(c, r).kind -= kindPreviewOffset; // played where it was previewed: stays put
             if (here.mark != m) {
                 const Colour g = here.stone;

@@ -46,6 +46,21 @@ TEST(BoardPreview, KindFollowsWhatTheSourceHoldsNext)
     }
 }
 
+// A preview over a point of shown territory, then withdrawn: the mark is back.
+TEST(BoardPreview, WithdrawnFromTerritoryShowsTheMarkAgain)
+{
+    Board source(9);
+    source.cell(2, 3).mark = Colour::White;
+    source.showTerritory = true;
+    Board view(9);
+    view.updateFrom(source);
+    ASSERT_EQ(view.point(2, 3).kind, Board::kindWhiteMark);
+    view.setPreviewStone(Position{2, 3, 2.5f, 3.5f}, Colour::Black);
+    view.updateFrom(source);
+    EXPECT_EQ(view.point(2, 3).kind, Board::kindWhiteMark);
+    EXPECT_EQ(view.cell(2, 3).stone, Colour::Empty);
+}
+
 TEST(BoardPreview, OnlyPreviewStonesHaveThePreviewKind)
 {
     const float kinds[] = {Board::kindNone, Board::kindBlackMark, Board::kindWhiteMark, Board::kindBlack,
