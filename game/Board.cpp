@@ -215,6 +215,19 @@ void Board::setStoneAtPointer(const Position& pos, const Colour& colour)
     setStone(at, colour);
 }
 
+void Board::setPreviewStone(const Position& pos, const Colour& colour)
+{
+    setStoneAtPointer(pos, colour);
+    if (isStoneColour(colour))
+        point(pos.col, pos.row).kind += kindPreviewOffset;
+}
+
+bool Board::isPreviewKind(float kind)
+{
+    const float offset = kind - std::floor(kind);
+    return kind > kindWhiteMark && offset == kindPreviewOffset;
+}
+
 double Board::placeStone(const Position& pos, bool noPush)
 {
     assert(isOnBoard(pos, size));
@@ -321,8 +334,14 @@ void Board::updateFrom(const Board& source)
             const Colour s = from.stone;
             const Colour m = showTerritory ? from.mark : Colour::Empty;
             BoardCell& here = cell(c, r);
-            if (here.stone != s)
+            const bool preview = isPreviewKind(point(c, r).kind);
+            if (here.stone != s) {
                 setStone(Position{c, r, 0.0f, 0.0f}, s);
+                // A withdrawn preview uncovers the territory mark it stood on.
+                if (preview && !isStoneColour(s) && isStoneColour(here.mark))
+                    point(c, r).kind = here.mark == Colour::Black ? kindBlackMark : kindWhiteMark;
+            } else if (preview)
+                point(c, r).kind -= kindPreviewOffset; // played where it was previewed: stays put
             if (here.mark != m) {
                 const Colour g = here.stone;
                 float kind = kindNone;

@@ -49,6 +49,7 @@ public:
     static constexpr float kindBlack = 5.0f;
     static constexpr float kindWhite = 6.0f;
     static constexpr float kindDeadOffset = 0.5f; // added to a stone in the other side's area
+    static constexpr float kindPreviewOffset = 0.25f; // added to a stone shown before it is played
 
     explicit Board(int size);
     // Copies everything, the generator's state included: the copy draws the
@@ -74,6 +75,10 @@ public:
     void setStone(const Position& pos, const Colour& colour);
     // setStone at the pointer's place inside its point, mapped onto the jitter range.
     void setStoneAtPointer(const Position& pos, const Colour& colour);
+    // setStoneAtPointer with the preview kind, so the scene draws the stone as not yet played;
+    // the next updateFrom removes it, or keeps it as a plain stone once the source holds it.
+    void setPreviewStone(const Position& pos, const Colour& colour);
+    static bool isPreviewKind(float kind);
     // Display position of one stone or marker; returns the largest push value.
     double placeStone(const Position& pos, bool noPush);
     // The stone at "from" has moved: pushes the one at "to" away if they

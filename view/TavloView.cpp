@@ -113,7 +113,7 @@ void TavloView::draw(int width, int height)
             const Position hover = model->hover;
             if (model->record.stonePreview && model->isOnBoard(hover)
                 && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
-                board.setStoneAtPointer(hover, gameState.colourToMove);
+                board.setPreviewStone(hover, gameState.colourToMove);
             const double volume = board.collisionVolume;
             if (volume > 0.0) {
                 bits |= DirtyLabels;

@@ -38,18 +38,48 @@ float footprint(float t, vec3 rd, vec3 n)
     return t * 2.0 / (3.0 * iResolution.y) / max(abs(dot(rd, n)), 0.25);
 }
 
-// Coverage of the grid lines and star points at board position uv (point units).
-float gridInk(vec2 uv, float pix)
+// Coverage of lines of half width halfWidth at distance dist, both in the
+// units of the pixel footprint f (invF = 1 / f), through a tent filter of
+// radius one pixel: sampled once a pixel, the coverages across a line add up
+// to its width whatever its phase, and its darkest pixel varies less than
+// through a box filter. Lines thinner than a pixel
+// are drawn a pixel wide with their own ink. The far edge lies at least 0.6
+// pixel beyond the centre, so only the tent's foot (x + 1)^2 / 2 remains of it.
+vec2 lineCoverage(vec2 dist, vec2 halfWidth, vec2 f, vec2 invF)
+{
+    vec2 a = max(halfWidth, 0.6 * f);
+    vec2 x = clamp((a - dist) * invF, -1.0, 1.0);
+    vec2 foot = max(1.0 - (a + dist) * invF, 0.0);
+    vec2 cover = 0.5 + x - 0.5 * x * abs(x) - 0.5 * foot * foot;
+    return cover * min(halfWidth * invF * (1.0 / 0.6), 1.0);
+}
+
+// Footprint of one pixel on the board along each of its axes, in point
+// units, at distance t along rd: the pixel's cone pix0 wide is stretched by
+// 1 / cos along the ray's direction across the board and not across it.
+vec2 gridFootprint(float t, vec3 rd, float pix0)
+{
+    float c = max(abs(rd.y), 0.05);
+    vec2 d2 = rd.xz * rd.xz / max(dot(rd.xz, rd.xz), 1e-12); // squared direction across the board
+    return pix0 * t * iww * sqrt(1.0 + d2 * (1.0 / (c * c) - 1.0));
+}
+
+// Ink of the grid lines and star points at board position uv (point units);
+// f is the pixel footprint along each axis (point units).
+float gridInk(vec2 uv, vec2 f)
 {
     float n1 = float(NDIM - 1);
     vec2 nearest = clamp(floor(uv + 0.5), 0.0, n1);
-    vec2 dist = abs(uv - nearest) * ww;
+    vec2 dist = abs(uv - nearest);
+    // The border line a little heavier, as on a real board.
     float edgeLine = 1.6;
-    vec2 halfWidth = 1.5 * dw * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
-    vec2 hw = max(halfWidth, vec2(0.6 * pix));
-    vec2 line = clamp((hw - dist) / pix + 0.5, 0.0, 1.0) * (halfWidth / hw);
-    float margin = 0.75 * edgeLine * dw * iww;
-    vec2 inside = step(-margin, uv) * step(uv, vec2(n1 + margin));
+    vec2 halfWidth = 1.5 * dw * iww * mix(vec2(1.0), vec2(edgeLine), vec2(equal(nearest, vec2(0.0))) + vec2(equal(nearest, vec2(n1))));
+    vec2 invF = 1.0 / f;
+    vec2 line = lineCoverage(dist, halfWidth, f, invF);
+    // Lines end at the border line's outer edge.
+    float margin = edgeLine * 1.5 * dw * iww;
+    vec2 endAt = vec2(n1 + margin) - abs(uv - 0.5 * n1) - 0.5 * n1;
+    vec2 inside = clamp(endAt * invF + 0.5, 0.0, 1.0);
     float ink = max(line.x * inside.y, line.y * inside.x);
     // Star points: 3 (2 on small boards) from the edges, and the centre; on
     // large boards also the middle of each side.
@@ -58,11 +88,15 @@ float gridInk(vec2 uv, float pix)
     vec2 star = vec2(uv.x < 0.5 * (e + mid) ? e : (uv.x > 0.5 * (mid + n1 - e) ? n1 - e : mid),
                      uv.y < 0.5 * (e + mid) ? e : (uv.y > 0.5 * (mid + n1 - e) ? n1 - e : mid));
     bvec2 atMid = equal(star, vec2(mid));
-    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && (NDIM % 2 == 1 || !(atMid.x || atMid.y));
-    float starRadius = 0.11 * ww;
-    float dot0 = clamp((starRadius - length(uv - star) * ww) / pix + 0.5, 0.0, 1.0);
+    bool valid = (NDIM >= 15 || atMid.x == atMid.y) && ((NDIM & 1) == 1 || !(atMid.x || atMid.y));
+    float starRadius = 0.11;
+    float dot0 = clamp((starRadius - length(uv - star)) * min(invF.x, invF.y) + 0.5, 0.0, 1.0);
     return max(ink, valid ? dot0 : 0.0);
 }
+
+// Stone kinds: a fraction of 0.5 marks a dead stone, 0.25 a preview.
+bool isDeadKind(float kind) { return abs(fract(kind) - 0.5) < 0.1; }
+bool isPreviewKind(float kind) { return kind > 4.5 && abs(fract(kind) - 0.25) < 0.1; }
 
 // A territory marker painted on an empty point: a small square.
 float markerCoverage(vec2 local, float pix)

@@ -21,11 +21,12 @@ void main()
     // Table, board block and the bowls as plain drums.
     float t = 1e9;
     vec3 n = vec3(0.0, 1.0, 0.0);
+    const vec3 tableAlbedo = vec3(0.06, 0.035, 0.02);
     vec3 albedo = vec3(0.0);
     float tt = (floorY - ro.y) / rd.y;
     if (tt > 0.0) {
         t = tt;
-        albedo = vec3(0.06, 0.035, 0.02);
+        albedo = tableAlbedo;
     }
     vec3 bn;
     float tb = iBoard(ro, rd, bn);
@@ -35,8 +36,16 @@ void main()
         albedo = vec3(0.62, 0.36, 0.12) * (bn.y > 0.5 ? 1.0 : 0.8);
     }
     int hollowBowl = -1;
-    for (int b2 = 0; b2 < 2; ++b2) {
-        vec2 s2 = iSphere(ro - cc[b2], rd, bowlRadius2 * bowlRadius2);
+    int seenBowl = -1;
+    // A loop body runs at least once for every pixel, so the loop walks only
+    // the bowls whose bounding sphere the ray meets: no pass for most pixels.
+    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
+    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
+    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < t;
+    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < t;
+    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
+        int b2 = meets0 && pass == 0 ? 0 : 1;
+        vec2 s2 = b2 == 0 ? outer0 : outer1;
         float tr = (rimY - ro.y) / rd.y;
         vec3 q = ro + tr * rd;
         bool top = s2.x < s2.y && tr > 0.0 && tr >= s2.x && tr <= s2.y;
@@ -49,18 +58,28 @@ void main()
             bool inside = !wall && length(q.xz - cc[b2].xz) < bowlRadius;
             albedo = inside ? vec3(0.10, 0.035, 0.015) : vec3(0.22, 0.08, 0.03);
             hollowBowl = inside ? b2 : -1;
+            seenBowl = b2;
         }
     }
     vec3 p = ro + t * rd;
     vec2 uv = toPoints(p);
     float pix = footprint(t, rd, n);
-    bool board = tb > 0.0 && t == tb && n.y > 0.5;
-    albedo = board ? mix(albedo, vec3(0.03, 0.02, 0.01), gridInk(uv, pix)) : albedo;
+    bool board = tb > 0.0 && t == tb;
+    bool boardTop = board && n.y > 0.5;
+    float pix0 = 2.0 / (3.0 * iResolution.y);
+    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), gridInk(uv, gridFootprint(t, rd, pix0))) : albedo;
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool marked = board && mark.z > 1.5 && mark.z < 3.5;
+    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
     float square = markerCoverage(rotation(mark.w) * (p.xz - mark.xy * ww), pix);
     albedo = marked ? mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
+
+    // Outlines of the board and the bowls against the table behind them.
+    float cover = board ? boardCoverage(p, n, ro, pix) : 1.0;
+    // The bowl chosen by a select: an index that varies by pixel is a gather.
+    float coverBowl = sphereCoverage(ro - (seenBowl == 0 ? cc[0] : cc[1]), rd, bowlRadius2, pix0 * t);
+    cover = seenBowl >= 0 ? coverBowl : cover;
+    albedo = mix(tableAlbedo, albedo, cover);
 
     // Stones: board stones near the ray and, in a bowl's hollow, its stones
     // resting on the hollow's floor plane.
@@ -68,44 +87,51 @@ void main()
     float s1 = (lift + h - ro.y) / rd.y;
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), t);
-    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.3, tz > ta);
-    int boardCount = block.z * block.w;
+    ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
     float columns = float(max(block.z, 1));
     float bestT = t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
-    for (int i = 0; i < boardCount + bowlCount; ++i) {
-        bool onBoard = i < boardCount;
+    BoundRay br = boundRay(rd);
+    // Two loops, so that each fetches only its own array: an index that
+    // varies by pixel is a gather.
+    for (int i = 0; i < block.z * block.w; ++i) {
         float row = floor((float(i) + 0.5) / columns);
-        int idx = (block.y + int(row)) * NDIM + block.x + (i - int(row * columns));
-        vec4 s = stones[onBoard ? idx : 0];
-        int m = clamp(i - boardCount, 0, 31) + max(hollowBowl, 0) * 32;
-        vec3 c = onBoard ? vec3(s.x * ww, lift + 0.5 * h, s.y * ww) : vec3(ddc[m].x, rimY + 0.5 * h, ddc[m].z);
-        float kind = onBoard ? s.z : (hollowBowl == 0 ? 5.0 : 6.0);
-        float ts = iStoneBound(ro - c, rd);
-        if (kind > 4.5 && ts > 0.0 && ts < bestT) {
+        vec4 s = stones[(block.y + int(row)) * NDIM + block.x + (i - int(row * columns))];
+        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
+        float ts = iStoneBound(ro - c, br);
+        if (s.z > 4.5 && ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;
-            bestKind = kind;
+            bestKind = s.z;
+        }
+    }
+    for (int i = 0; i < bowlCount; ++i) {
+        vec3 c = ddc[i + max(hollowBowl, 0) * 32];
+        c.y = rimY + 0.5 * h;
+        float ts = iStoneBound(ro - c, br);
+        if (ts > 0.0 && ts < bestT) {
+            bestT = ts;
+            bestCentre = c;
+            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
         }
     }
     bool isStone = bestKind > 4.5;
     bool white = bestKind > 5.75;
-    bool dead = abs(fract(bestKind) - 0.5) < 0.1;
+    bool dead = isDeadKind(bestKind);
     vec3 ps = ro + bestT * rd;
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));
     vec3 stone = white ? vec3(0.78, 0.77, 0.72) : vec3(0.015);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-    n = isStone ? ns : n;
-    albedo = isStone ? stone : albedo;
-    t = isStone ? bestT : t;
-    p = ro + t * rd;
 
-    float ndl = max(dot(n, lightDir), 0.0);
+    // One light for the pixel: the stone covers it by its outline, a preview
+    // stone only partly, and the stone's inputs blend with the surface's.
+    float cs = isStone ? stoneCoverage(ro - bestCentre, br, pix0 * bestT) * (isPreviewKind(bestKind) ? 0.55 : 1.0) : 0.0;
+    vec3 nl = mix(n, ns, cs); // short only along outlines, where it dims a little
     vec3 hv = normalize(lightDir - rd);
-    vec3 col = albedo * (keyColour * ndl + vec3(0.25, 0.26, 0.3));
-    col += keyColour * (isStone ? (white ? 0.25 : 0.07) : 0.04) * pow(max(dot(n, hv), 0.0), 40.0);
-    col = t < 1e8 ? col : sky(rd);
+    vec3 col = mix(albedo, stone, cs) * (keyColour * max(dot(nl, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
+    col += keyColour * mix(0.04, white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));
+    col = t < 1e8 || cs > 0.0 ? col : sky(rd);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

@@ -35,7 +35,7 @@ void main()
     float onBoard = clamp(0.5 - boardSd / pix, 0.0, 1.0);
     vec3 col = mix(vec3(0.05, 0.035, 0.025), vec3(0.62, 0.38, 0.14), onBoard);
     vec2 uv = toPoints(p);
-    col = mix(col, vec3(0.03, 0.02, 0.012), gridInk(uv, pix) * onBoard);
+    col = mix(col, vec3(0.012, 0.010, 0.008), gridInk(uv, gridFootprint(max(t, 0.0), rd, 2.0 / (3.0 * iResolution.y))) * onBoard);
 
     // The stones of the four points around p, and a territory square on the nearest.
     vec2 base = floor(uv);
@@ -74,11 +74,13 @@ void main()
 
     bool isStone = found.z > 4.5;
     bool white = found.z > 5.75;
-    bool dead = isStone && abs(fract(found.z) - 0.5) < 0.1;
+    bool dead = isStone && isDeadKind(found.z);
+    bool preview = isPreviewKind(found.z);
     vec2 dd = disc(best, r1, 0.1 * r1, pix);
     vec3 stone = white ? mix(vec3(0.25), vec3(0.93, 0.92, 0.88), dd.y) : mix(vec3(0.0), vec3(0.05), dd.y);
     stone = dead ? mix(stone, vec3(0.5, 0.42, 0.3), 0.5) : stone;
-    col = mix(col, stone, isStone ? dd.x : 0.0);
+    // A preview stone: a faint disc inside a full outline, not yet played.
+    col = mix(col, stone, isStone ? dd.x * (preview ? mix(0.9, 0.4, dd.y) : 1.0) : 0.0);
     vec2 local = rotation(found.w) * (p.xz - found.xy * ww);
     float square = markerCoverage(local, pix);
     bool marked = found.z > 1.5 && found.z < 3.5;
@@ -86,7 +88,8 @@ void main()
     col = mix(col, squareColour, (marked || dead) ? square : 0.0);
 
     col = seen ? col : vec3(0.02);
-    // The diagram's colours are display values; take them to linear for the common finish.
-    col = pow(col, vec3(2.2)) * 1.6;
+    // The diagram's colours are display values; take them to linear for the common finish:
+    // c^2.25 from roots and products, cheaper than pow and alike to the eye.
+    col = col * col * sqrt(sqrt(col)) * 1.6;
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

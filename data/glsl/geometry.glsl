@@ -52,24 +52,71 @@ ivec4 pointsNear(vec3 a, vec3 e, float reach, bool any)
     return any ? ivec4(ivec2(lo), n) : ivec4(0);
 }
 
-// Distance to a stone's bounding ellipsoid (radii r1, h/2, r1), which holds
-// the stone closely; -1 when the ray misses it.
-float iStoneBound(vec3 o, vec3 rd)
+// A ray through stones' bounding ellipsoids (radii r1, h/2, r1), which hold
+// the stones closely: the scaled direction in which they are spheres, and
+// what does not depend on the stone, worked out once for all candidates.
+struct BoundRay {
+    vec3 sc;   // the scale that makes the ellipsoids spheres of radius r1
+    vec3 de;   // the ray's direction, scaled
+    float A;   // dot(de, de)
+    float invA;
+};
+
+BoundRay boundRay(vec3 rd)
 {
-    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
-    vec3 oe = o * sc;
-    vec3 de = rd * sc;
-    float A = dot(de, de);
-    float B = dot(oe, de);
-    float disc = B * B - A * (dot(oe, oe) - r1 * r1);
-    float t = (-B - sqrt(max(disc, 0.0))) / A;
+    BoundRay b;
+    b.sc = vec3(1.0, r1 / (0.5 * h), 1.0);
+    b.de = rd * b.sc;
+    b.A = dot(b.de, b.de);
+    b.invA = 1.0 / b.A;
+    return b;
+}
+
+// Distance to the bounding ellipsoid of the stone at -o from the ray's
+// origin; -1 when the ray misses it.
+float iStoneBound(vec3 o, BoundRay br)
+{
+    vec3 oe = o * br.sc;
+    float B = dot(oe, br.de);
+    float disc = B * B - br.A * (dot(oe, oe) - r1 * r1);
+    float t = (-B - sqrt(max(disc, 0.0))) * br.invA;
     return disc > 0.0 ? t : -1.0;
 }
 
-// ---- lighting helpers
-vec3 sky(vec3 dir)
+// How much of the pixel lies inside a stone's outline, from the ray's closest
+// approach to the stone seen as its bounding ellipsoid (centre at -o from the
+// ray's origin). The ramp lies inside the outline: the pixel outside it never
+// saw the stone.
+float stoneCoverage(vec3 o, BoundRay br, float pix)
 {
-    vec3 room = mix(vec3(0.045, 0.035, 0.028), vec3(0.34, 0.36, 0.42), smoothstep(-0.15, 0.8, dir.y));
-    float box = smoothstep(0.90, 0.975, dot(dir, lightDir));
-    return room + box * vec3(3.2, 3.0, 2.7);
+    vec3 oe = o * br.sc;
+    float B = dot(oe, br.de);
+    float miss = sqrt(max(dot(oe, oe) - B * B * br.invA, 0.0));
+    return clamp((r1 - miss) / pix, 0.0, 1.0);
 }
+
+// Coverage of the board block at a point p of it (normal n) seen from ro:
+// near an edge whose other face looks away from the eye, the pixel is partly
+// the table behind; where the other face is seen, the edge is no outline.
+float boardCoverage(vec3 p, vec3 n, vec3 ro, float pix)
+{
+    vec2 toEdge = 1.0 - abs(p.xz);
+    bvec2 outline = lessThanEqual(sign(p.xz) * ro.xz, vec2(1.0));
+    vec2 c = clamp(toEdge / pix, 0.0, 1.0);
+    float cx = outline.x && abs(n.x) < 0.5 ? c.x : 1.0;
+    float cz = outline.y && abs(n.z) < 0.5 ? c.y : 1.0;
+    return min(cx, cz);
+}
+
+// Coverage of a sphere of radius r (centre at -o from the eye) near its outline.
+float sphereCoverage(vec3 o, vec3 rd, float r, float pix)
+{
+    vec3 closest = o - dot(o, rd) * rd;
+    return clamp((r - length(closest)) / pix, 0.0, 1.0);
+}
+
+// ---- lighting helpers
+// The room around the board, dim and warm below, and the key light's bright window.
+vec3 room(vec3 dir) { return mix(vec3(0.045, 0.035, 0.028), vec3(0.34, 0.36, 0.42), smoothstep(-0.15, 0.8, dir.y)); }
+vec3 window(vec3 dir) { return smoothstep(0.90, 0.975, dot(dir, lightDir)) * vec3(3.2, 3.0, 2.7); }
+vec3 sky(vec3 dir) { return room(dir) + window(dir); }

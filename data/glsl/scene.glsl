@@ -28,6 +28,11 @@ struct Hit {
     float angle;  // stone rotation
     int index;    // stone block index of a board stone, -1 otherwise
     float edge;   // stone silhouette coverage, 1 inside
+    // What the ray met before any stone: shown through a stone's outline.
+    float tBack;
+    int matBack;
+    vec3 nBack;
+    vec3 centreBack; // bowl centre of a bowl behind
 };
 
 // ---- hashing and value noise
@@ -51,6 +56,23 @@ float vnoise(vec2 q)
     float c = hash(i + vec2(0.0, 1.0));
     float g = hash(i + vec2(1.0, 1.0));
     return mix(mix(a, e, f.x), mix(c, g, f.x), f.y);
+}
+
+float hash1(float q)
+{
+    uint k = uint(int(q)) * 0x9e3779b1u + 0x632be5abu;
+    k ^= k >> 15u;
+    k *= 0x2c1b3c6du;
+    k ^= k >> 12u;
+    return float(k >> 8u) * (1.0 / 16777216.0);
+}
+
+// Value noise along one axis.
+float vnoise1(float x)
+{
+    float i = floor(x);
+    float f = x - i;
+    return mix(hash1(i), hash1(i + 1.0), f * f * (3.0 - 2.0 * f));
 }
 
 // ---- primitives
@@ -91,36 +113,32 @@ float iStone(vec3 o, vec3 rd, out vec3 nor)
     return lens && (onCap || insideEdge) ? t0 : -1.0;
 }
 
-// How much of the pixel lies inside a stone's outline, from the ray's closest
-// approach to the stone seen as an ellipsoid of its own width and height.
-float stoneCoverage(vec3 o, vec3 rd, float pix)
-{
-    vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
-    vec3 oe = o * sc;
-    vec3 de = normalize(rd * sc);
-    vec3 closest = oe - dot(oe, de) * de;
-    return clamp(0.5 - (length(closest) - r1) / pix, 0.0, 1.0);
-}
-
 vec3 ambient(vec3 n) { return mix(vec3(0.09, 0.07, 0.05), vec3(0.21, 0.23, 0.28), 0.5 + 0.5 * n.y); }
 
 // ---- materials
-// Wood in its own frame, the log's axis along z: growth rings around the axis,
-// warped by slow noise, with fine fibres along the grain.
-vec3 wood(vec3 q, vec3 early, vec3 late, float rings, float pix)
+// Wood in its own frame, the log's axis near z: growth rings around the axis
+// of uneven width from year to year and of their own darkness, warped by slow
+// noise, with fine fibres along the grain and a gentle change of colour. Each
+// detail fades to its mean as its period nears the pixel footprint (the
+// screen derivative of its phase), so no pattern beats into moire. Call in
+// uniform control flow.
+vec3 wood(vec3 q, vec3 early, vec3 late, float rings)
 {
     float r = length(q.xy);
-    float slow = vnoise(vec2(q.z * 2.1, r * 7.0));
-    float quick = vnoise(vec2(q.z * 9.0, r * 37.0));
-    float g = r * rings + 0.7 * slow + 0.22 * quick;
+    float fr = fwidth(r);
+    float slow = vnoise(vec2(q.z * 1.7, r * 6.0));
+    float years = r * rings;
+    float growth = vnoise1(years * 0.21);
+    float g = years + 2.2 * growth + 0.8 * slow;
     float ring = fract(g);
-    // Rings differ in darkness from year to year.
-    float band = smoothstep(0.62, 0.9, ring) * (1.0 - smoothstep(0.92, 1.0, ring)) * mix(0.3, 1.15, quick);
-    float fade = clamp(1.6 - pix * rings * 2.2, 0.0, 1.0);
-    float fibreFreq = 170.0;
-    float fibre = vnoise(vec2(r * fibreFreq, q.z * 5.0)) * clamp(1.3 - pix * fibreFreq * 0.8, 0.0, 1.0);
-    vec3 c = mix(early, late, band * 0.9 * fade + 0.15 * fibre + 0.12 * slow);
-    return c * (0.93 + 0.14 * fibre);
+    // Late wood darkest in the years of slow growth.
+    float late0 = smoothstep(0.5, 0.86, ring) * (1.0 - smoothstep(0.88, 1.0, ring)) * mix(1.0, 0.35, growth);
+    float band = mix(0.16, late0, clamp(1.6 - 2.2 * fr * rings, 0.0, 1.0));
+    // Fibres run along the grain: noise across it, bent by the slow warp.
+    float fibrePhase = r * 190.0 + 4.0 * slow;
+    float fibre = (vnoise1(fibrePhase) - 0.5) * clamp(1.4 - fr * 190.0, 0.0, 1.0);
+    vec3 c = mix(early, late, 0.8 * band + 0.12 * fibre + 0.2 * (slow - 0.5));
+    return c * (1.0 + 0.12 * fibre);
 }
 
 // ---- the scene
@@ -136,6 +154,10 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     hit.angle = 0.0;
     hit.index = -1;
     hit.edge = 1.0;
+    hit.tBack = 1e9;
+    hit.matBack = matNone;
+    hit.nBack = hit.n;
+    hit.centreBack = vec3(0.0);
 
     // Table.
     float tt = (floorY - ro.y) / rd.y;
@@ -185,6 +207,11 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         }
     }
 
+    hit.tBack = hit.t;
+    hit.matBack = hit.mat;
+    hit.nBack = hit.n;
+    hit.centreBack = hit.centre;
+
     // Stone candidates: the board points near the ray's passage through the
     // stone layer, then the stones of the bowl whose hollow the ray enters.
     // The loops test only bounding ellipsoids; the nearest gets the exact test.
@@ -198,13 +225,16 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float bestKind = 0.0;
     float bestAngle = 0.0;
     int bestIndex = -1;
-    float columns = float(max(block.z, 1));
+    BoundRay br = boundRay(rd);
+    // The block's points row by row, stepped without a division.
+    ivec2 cell = block.xy;
     for (int n = 0; n < block.z * block.w; ++n) {
-        float row = floor((float(n) + 0.5) / columns);
-        int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
+        int idx = cell.y * NDIM + cell.x;
+        bool wrap = cell.x + 1 >= block.x + block.z;
+        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float t = iStoneBound(ro - c, rd);
+        float t = iStoneBound(ro - c, br);
         if (s.z > 4.5 && t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
@@ -217,7 +247,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     for (int n = 0; n < bowlCount; ++n) {
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
-        float t = iStoneBound(ro - c, rd);
+        float t = iStoneBound(ro - c, br);
         if (t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
@@ -241,7 +271,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         hit.kind = bestKind;
         hit.angle = bestAngle;
         hit.index = bestIndex;
-        hit.edge = stoneCoverage(ro - bestCentre, rd, pix0 * t);
+        hit.edge = stoneCoverage(ro - bestCentre, br, pix0 * t);
     }
     return hit;
 }
@@ -256,75 +286,32 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     ivec4 block = pointsNear(p, p + ts * lightDir, r1 * iww + 0.25, any);
     vec3 sc = vec3(1.0, r1 / (0.5 * h), 1.0);
     vec3 ls = normalize(lightDir * sc);
-    float columns = float(max(block.z, 1));
+    ivec2 cell = block.xy;
     float low = onBoard ? 1.0 : 0.35 * clamp(1.0 - (p.y - lift) / h, 0.0, 1.0);
     for (int n = 0; n < block.z * block.w; ++n) {
-        float row = floor((float(n) + 0.5) / columns);
-        int idx = (block.y + int(row)) * NDIM + block.x + (n - int(row * columns));
+        int idx = cell.y * NDIM + cell.x;
+        bool wrap = cell.x + 1 >= block.x + block.z;
+        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         vec3 o = (c - p) * sc;
         float along = dot(o, ls);
         float miss = length(o - along * ls) - r1;
         float soft = penumbra * max(along, 0.0) + 0.15 * r1;
-        float occluder = s.z > 4.5 && idx != self ? 1.0 : 0.0;
+        float occluder = s.z > 4.5 && idx != self && fract(s.z) != 0.25 ? 1.0 : 0.0; // previews cast nothing
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
-        float near = 1.0 - smoothstep(0.85 * r1, 1.35 * r1, length(p.xz - c.xz));
+        vec2 toFoot = p.xz - c.xz;
+        float near = 1.0 - smoothstep(0.72 * r1 * r1, 1.82 * r1 * r1, dot(toFoot, toFoot)); // squared: no root
         ao *= 1.0 - 0.7 * near * low * occluder;
     }
     return vec2(vis, ao);
 }
 
-vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
+// The table's light at p: the board's and the bowls' soft shadows on it (x)
+// and their contact darkening (y), all analytic.
+vec2 tableLight(vec3 p)
 {
-    bool none = hit.mat == matNone;
-    vec3 p = ro + hit.t * rd;
-    vec3 n = hit.n;
-    float pix = footprint(hit.t, rd, n);
-    bool isStone = hit.mat == matStone || hit.mat == matBowlStone;
-
-    // Shadows on the board's top and its stones.
-    vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
-    float shadow = sh.x;
-    float ao = sh.y;
-
-    // Wood: one evaluation, its frame and colours chosen by the surface.
-    bool bowl = hit.mat == matBowl || hit.mat == matBowlInside;
-    bool table = hit.mat == matTable;
-    vec3 q = bowl ? (p - hit.centre).xzy + vec3(0.0, 0.9, 0.0) : (table ? p.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : p + vec3(3.1, 1.3, 0.0));
-    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.085, 0.045, 0.024) : vec3(0.62, 0.34, 0.105));
-    vec3 late = bowl ? vec3(0.075, 0.022, 0.009) : (table ? vec3(0.055, 0.028, 0.014) : vec3(0.40, 0.18, 0.045));
-    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 52.0), pix);
-
-    // What lies at the point: a territory square on the nearest empty board
-    // point, or the owner's square on a dead stone; one rotation serves both.
-    vec2 uv = toPoints(p);
-    ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
-    vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool dead = isStone && abs(fract(hit.kind) - 0.5) < 0.1;
-    bool white = hit.kind > 5.75;
-    vec2 origin = isStone ? hit.centre.xz : mark.xy * ww;
-    vec2 local = rotation(isStone ? hit.angle : mark.w) * (p.xz - origin);
-    float square = markerCoverage(local, pix);
-    bool marked = hit.mat == matBoard && mark.z > 1.5 && mark.z < 3.5;
-    vec3 squareColour = (marked ? mark.z < 2.5 : white) ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
-
-    // Stones: black slate, white shell with its faint growth stripes.
-    float stripeFreq = 38.0 / r1;
-    float stripes = sin((local.x + 0.35 * local.y * local.y / r1) * stripeFreq) * clamp(1.2 - pix * stripeFreq * 0.25, 0.0, 1.0);
-    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.035 * stripes) : vec3(0.012, 0.013, 0.015);
-    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-
-    float ink = hit.mat == matBoard ? gridInk(uv, pix) : 0.0;
-    albedo = isStone ? stone : mix(albedo, vec3(0.025, 0.018, 0.012), ink);
-    albedo = mix(albedo, squareColour, (marked || (dead && n.y > 0.6)) ? square : 0.0);
-
-    // Rounded edge of the board's top.
-    float edge = 1.0 - max(abs(p.x), abs(p.z));
-    n = hit.mat == matBoard ? normalize(n + vec3(p.x, 0.0, p.z) * (1.0 - smoothstep(0.0, 0.012, edge)) * 3.0) : n;
-
-    // The board's and the bowls' soft shadows and contact darkening on the table.
     vec3 qs = p + lightDir * ((0.5 * floorY - p.y) / lightDir.y);
     vec2 e2 = abs(qs.xz) - vec2(1.0);
     vec2 e3 = abs(p.xz) - vec2(1.0);
@@ -334,31 +321,126 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     vec2 nearBowl = vec2(length(p.xz - cc[0].xz), length(p.xz - cc[1].xz)) - 0.85 * bowlRadius2;
     vec2 bowlShadow = smoothstep(-0.05, 0.12, toBowl);
     vec2 bowlAo = 0.5 + 0.5 * smoothstep(-0.05, 0.2, nearBowl);
-    shadow = table ? boardShadow * bowlShadow.x * bowlShadow.y : shadow;
-    // The hollow of a bowl and the stones in it lie in the bowl's shade.
-    float depth = smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0);
-    ao = table ? boardAo * bowlAo.x * bowlAo.y : ao;
-    ao = hit.mat == matBowlInside || hit.mat == matBowlStone ? mix(0.3, 0.9, depth) : ao;
-    ao = hit.mat == matBoardSide ? 0.85 : ao;
-
-    float specular = isStone ? (white ? 0.30 : 0.10) : (bowl ? 0.20 : (table ? 0.04 : 0.07));
-    float shine = isStone ? (white ? 110.0 : 45.0) : (bowl ? 60.0 : (table ? 12.0 : 24.0));
-    float mirror = isStone ? (white ? 0.05 : 0.035) : 0.04;
-
-    // ---- lighting: the key light with its shadow, the sky's fill, and the
-    // room reflected in glossy surfaces.
-    float ndl = max(dot(n, lightDir), 0.0);
-    vec3 hv = normalize(lightDir - rd);
-    float c5 = 1.0 - max(dot(n, -rd), 0.0);
-    float fres = c5 * c5 * c5 * c5 * c5;
-    // The key light is a broad spot on the board; the room beyond falls dark.
-    float spot = 1.0 - 0.8 * smoothstep(1.2, 2.8, length(p.xz - vec2(-0.2, 0.15)));
-    vec3 col = albedo * (keyColour * (ndl * shadow * spot) + ambient(n) * ao * mix(1.0, spot, 0.6));
-    col += keyColour * shadow * specular * pow(max(dot(n, hv), 0.0), shine) * (shine + 8.0) / 25.0 * ndl;
-    vec3 env = sky(none ? rd : reflect(rd, n));
-    col += env * (mirror + (1.0 - mirror) * fres) * 0.6 * ao * (isStone ? 1.0 : 0.35);
-    // Soften the stone's outline against the shaded wood around it.
-    col = isStone ? mix(vec3(0.045, 0.03, 0.016) * (0.4 + 0.6 * shadow), col, hit.edge) : col;
-    return none ? env : col;
+    return vec2(boardShadow * bowlShadow.x * bowlShadow.y, boardAo * bowlAo.x * bowlAo.y);
 }
 
+// The key light is a broad soft spot on the board; the room beyond falls dark.
+float spotAt(vec3 p) { return 1.0 - 0.6 * smoothstep(1.3, 3.6, length(p.xz - vec2(-0.2, 0.15))); }
+
+vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
+{
+    bool none = hit.mat == matNone;
+    vec3 p = ro + hit.t * rd;
+    vec3 n = hit.n;
+    bool isStone = hit.mat == matStone || hit.mat == matBowlStone;
+    bool preview = isStone && isPreviewKind(hit.kind);
+
+    // The surface: the one hit, or the one behind a stone, which shows
+    // through the stone's outline and through a preview stone.
+    int mat = isStone ? hit.matBack : hit.mat;
+    float tw = isStone ? hit.tBack : hit.t;
+    vec3 pw = ro + tw * rd;
+    vec3 nw = isStone ? hit.nBack : n;
+    vec3 centre = isStone ? hit.centreBack : hit.centre;
+    float pixw = footprint(tw, rd, nw);
+
+    // Shadows and contact darkening on the board's top and its stones.
+    vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
+
+    // Wood: one evaluation, its frame and colours chosen by the surface.
+    bool bowl = mat == matBowl || mat == matBowlInside;
+    bool table = mat == matTable;
+    bool boardTop = mat == matBoard;
+    vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
+                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 1.3 + 0.09 * pw.z, pw.z));
+    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
+    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
+    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
+
+    // Ink of the grid, and a territory square on the nearest empty point.
+    vec2 uv = toPoints(pw);
+    float ink = gridInk(uv, gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
+    ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
+    vec4 mark = stones[pt.y * NDIM + pt.x];
+    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
+    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), ink) : albedo;
+    // One square serves a territory mark on the surface and a dead stone's owner.
+    vec2 local = rotation(isStone ? hit.angle : mark.w) * (isStone ? p.xz - hit.centre.xz : pw.xz - mark.xy * ww);
+    float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
+    albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
+
+    // A slight chamfer on the board's top edges; the bowl's rim turned round
+    // where it meets the hollow and the wall. One bend of the normal serves both.
+    float edge = 1.0 - max(abs(pw.x), abs(pw.z));
+    float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
+    vec2 fromAxis = pw.xz - centre.xz;
+    // Ramps on squared radii, r^2 - R^2 ~ 2R (r - R): no roots.
+    float rimOuter2 = bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y);
+    float rq2 = dot(fromAxis, fromAxis);
+    float lip = clamp(1.0 - (rq2 - bowlRadius * bowlRadius) * (1.0 / (2.0 * 0.015 * 0.283)), 0.0, 1.0)
+              - clamp(1.0 - (rimOuter2 - rq2) * (1.0 / (2.0 * 0.012 * 0.36)), 0.0, 1.0);
+    vec2 bend = boardTop ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
+    vec3 face = nw; // the flat face's normal says which edges are outlines
+    nw = normalize(nw + vec3(bend.x, 0.0, bend.y));
+
+    // The surface's light: its own shadows where it is the hit, softened
+    // guesses under a stone's outline (the stone's own contact shade).
+    vec2 tl = tableLight(table ? pw : ro + ((floorY - ro.y) / rd.y) * rd);
+    float depth = smoothstep(-0.8, 0.9, (pw.y - rimY) / bowlRadius + 1.0);
+    // Beside a stone the board is lit on the stone's side towards the light and
+    // in its shadow on the other, darkened all round at the stone's foot.
+    float towardLight = dot(n.xz, lightDir.xz) * 1.35; // lightDir.xz is 0.74 long
+    float shadow = isStone ? (preview ? 1.0 : mix(0.05, 0.9, smoothstep(0.0, 0.8, towardLight))) : sh.x;
+    float ao = isStone ? (preview ? sh.y : 0.35) : sh.y;
+    shadow = table ? tl.x : shadow;
+    ao = table ? tl.y : ao;
+    ao = mat == matBowlInside ? mix(0.3, 0.9, depth) : ao;
+    ao = mat == matBoardSide ? 0.85 : ao;
+    // Outlines of the board and the bowls against the table behind them.
+    vec3 tableColour = vec3(0.07, 0.037, 0.019) * (keyColour * (lightDir.y * tl.x * 0.8) + ambient(vec3(0.0, 1.0, 0.0)) * tl.y);
+    float pix0 = 2.0 / (3.0 * iResolution.y);
+    float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, face, ro, pixw) : 1.0;
+    cover = mat == matBowl ? sphereCoverage(ro - centre, rd, bowlRadius2, pix0 * tw) : cover;
+
+    // Stones: slate black with a broad soft highlight, shell white with its
+    // faint growth stripes and sheen; the dead ones paler.
+    bool dead = isStone && isDeadKind(hit.kind);
+    bool white = hit.kind > 5.75;
+    float stripeFreq = 38.0 / r1;
+    // A triangle wave serves as well as a sine at this faintness, and costs less.
+    float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
+    float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
+    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.014, 0.015, 0.017);
+    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+    vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
+    stone = mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
+    float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
+
+    // One lighting for the pixel: along a stone's outline and under a preview
+    // stone the stone's and the surface's inputs blend by the stone's share.
+    float a = isStone ? hit.edge * (preview ? 0.55 : 1.0) : 0.0;
+    float specular = mix(bowl ? 0.08 : (table ? 0.03 : 0.06), white ? 0.12 : 0.08, a);
+    float shine = mix(bowl ? 20.0 : (table ? 10.0 : 18.0), white ? 30.0 : 12.0, a);
+    float mirror = mix(0.04, white ? 0.05 : 0.04, a);
+    float gloss = a * (white ? 0.5 : 0.35);
+    vec3 nl = mix(nw, n, a); // short only where a stone covers part of the pixel, which dims it a little
+    float sl = mix(shadow, sh.x, a);
+    float aol = mix(ao, stoneAo, a);
+
+    // ---- lighting: the key light with its shadow, the sky's fill, the key's
+    // broad highlight, and the room in glossy surfaces; gloss says how much of
+    // the key's bright window a surface mirrors.
+    float spot = spotAt(mix(pw, p, a));
+    float ndl = max(dot(nl, lightDir), 0.0);
+    vec3 hv = normalize(lightDir - rd);
+    float c1 = 1.0 - max(dot(nl, -rd), 0.0);
+    float c2 = c1 * c1;
+    float fres = c2 * c2 * c1;
+    vec3 col = mix(albedo, stone, a) * (keyColour * (ndl * sl * spot) + ambient(nl) * aol * mix(1.0, spot, 0.6));
+    col += keyColour * (sl * specular * (shine + 8.0) / 25.0 * ndl) * pow(max(dot(nl, hv), 0.0), shine);
+    vec3 dir = none ? rd : reflect(rd, nl);
+    vec3 env = room(dir) + (none ? 1.0 : gloss) * window(dir);
+    col += env * ((mirror + (1.0 - mirror) * fres) * 0.6 * aol * mix(0.35, 1.0, gloss) * sl);
+    col = mix(tableColour, col, max(cover, a));
+    return none ? env : col;
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -341,3 +342,153 @@ INSTANTIATE_TEST_SUITE_P(Bits, SceneUploads,
                          testing::Values(FrameWork{DirtyRedraw, 0, 0}, FrameWork{DirtyBoard, 1, 0},
                                          FrameWork{DirtyMetrics, 0, 1}, FrameWork{DirtySize, 0, 0},
                                          FrameWork{DirtyAll, 1, 1}));
+
+namespace {
+// Mean brightness of the pixels between two radii around a pixel, off the
+// grid lines through it.
+double ringMean(const std::vector<std::uint8_t>& rgb, int cx, int cy, int inner, int outer)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = cy - outer; y <= cy + outer; ++y) {
+        for (int x = cx - outer; x <= cx + outer; ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d2 < inner * inner || d2 > outer * outer || std::abs(x - cx) < 4 || std::abs(y - cy) < 4)
+                continue;
+            const size_t i = 3 * (static_cast<size_t>(y) * 1024 + x);
+            sum += rgb[i] + rgb[i + 1] + rgb[i + 2];
+            ++count;
+        }
+    }
+    return sum / (3.0 * count);
+}
+
+struct Seen {
+    double centre; // brightness inside the stone's outline
+    double around; // mean brightness of the board around it, where its shadow falls
+};
+
+// The centre point of an otherwise empty 19 x 19 board, seen from above: empty,
+// with a Black stone played, or with Black's preview stone under the pointer.
+Seen centrePoint(int mode, char what)
+{
+    ViewRig rig;
+    EXPECT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(19);
+    rig.jitter = false;
+    std::vector<std::string> rows(19, std::string(19, '.'));
+    rows[9][9] = what == 'X' ? 'X' : '.';
+    rig.setPosition(rows);
+    rig.setMode(mode);
+    if (what == 'p') {
+        rig.model.record.stonePreview = true;
+        rig.view->updateHover(512, 384);
+        rig.frame();
+    }
+    const auto rgb = rig.pixels();
+    // At 1024 x 768 a point spacing is about 33 pixels, a stone's radius 17.
+    return {ringMean(rgb, 512, 384, 0, 12), ringMean(rgb, 512, 384, 18, 26)};
+}
+} // namespace
+
+class ScenePreview : public testing::TestWithParam<int> {};
+
+// The stone of a first click is seen through, lighter than a played stone and
+// darker than the wood, and casts no shadow where the played one does.
+TEST_P(ScenePreview, PreviewStoneIsSeenThroughAndCastsNoShadow)
+{
+    const int mode = GetParam();
+    const Seen empty = centrePoint(mode, '.');
+    const Seen played = centrePoint(mode, 'X');
+    const Seen preview = centrePoint(mode, 'p');
+    EXPECT_GT(preview.centre, played.centre + 25.0);
+    EXPECT_LT(preview.centre, empty.centre - 25.0);
+    if (mode == Mode3D) {
+        EXPECT_LT(played.around, empty.around - 6.0); // the played stone's shadow and contact shade
+        EXPECT_NEAR(preview.around, empty.around, 2.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScenePreview, testing::Values(0, 1, 2, 3));
+
+namespace {
+// Ink of each grid line that a pixel row crosses: per line, the sum over its
+// pixels of how far each lies from the wood towards the darkest ink of the
+// row, that is the line's width in pixels as the eye sees it.
+std::vector<double> lineWidths(const std::vector<std::uint8_t>& rgb, int y, int x0, int x1)
+{
+    std::vector<double> level;
+    for (int x = x0; x < x1; ++x) {
+        const size_t i = 3 * (static_cast<size_t>(y) * 1024 + x);
+        level.push_back((rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3.0);
+    }
+    const double ink = *std::min_element(level.begin(), level.end());
+    std::vector<double> widths;
+    bool inLine = false;
+    for (size_t k = 0; k < level.size(); ++k) {
+        // The wood as the brightest pixel nearby, so that light and grain do not count as ink.
+        double wood = 0.0;
+        for (size_t j = k >= 12 ? k - 12 : 0; j < std::min(level.size(), k + 13); ++j)
+            wood = std::max(wood, level[j]);
+        const double dark = (wood - level[k]) / (wood - ink);
+        if (dark > 0.08) {
+            if (!inLine)
+                widths.push_back(0.0);
+            widths.back() += dark;
+        }
+        inLine = dark > 0.08;
+    }
+    return widths;
+}
+} // namespace
+
+struct GridCase {
+    int mode;
+    int size;
+    float zoom; // wheel steps, negative closer
+};
+
+class SceneGrid : public testing::TestWithParam<GridCase> {};
+
+// Every inner line carries the same ink wherever it falls on the pixel grid,
+// and the border lines a little more. Measured on the modes with plain wood:
+// the grain of the 3D board would count as ink.
+TEST_P(SceneGrid, EveryLineOneWidthAndTheBorderHeavier)
+{
+    const GridCase& c = GetParam();
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(c.size);
+    rig.setMode(c.mode);
+    if (c.zoom != 0.0f) {
+        rig.view->wheelZoom(c.zoom);
+        rig.frame();
+    }
+    // A row of pixels halfway between two rows of points, across the whole grid.
+    int y = 384;
+    while (y > 0 && rig.view->pickBoardCell(512, y).row == rig.view->pickBoardCell(512, 384).row)
+        --y;
+    int x0 = 512;
+    while (x0 > 0 && rig.view->pickBoardCell(x0, y).col > 0)
+        --x0;
+    int x1 = 512;
+    while (x1 < 1023 && rig.view->pickBoardCell(x1, y).col < c.size - 1)
+        ++x1;
+    const float span = static_cast<float>(x1 - x0) / (c.size - 2);
+    const auto widths = lineWidths(rig.pixels(), y, std::max(0, x0 - static_cast<int>(span)),
+                                   std::min(1023, x1 + static_cast<int>(span)));
+    std::string seen;
+    for (double w : widths)
+        seen += std::to_string(w).substr(0, 4) + " ";
+    ASSERT_EQ(widths.size(), static_cast<size_t>(c.size)) << seen;
+    const auto [thin, thick] = std::minmax_element(widths.begin() + 1, widths.end() - 1);
+    EXPECT_LT(*thick - *thin, 0.25) << seen;
+    EXPECT_GT(*thin, 0.85); // about a pixel of ink at the least
+    EXPECT_GT(widths.front(), *thick + 0.3);
+    EXPECT_GT(widths.back(), *thick + 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SceneGrid,
+                         testing::Values(GridCase{Mode2D, 9, 0}, GridCase{Mode2D, 13, 0}, GridCase{Mode2D, 19, 0},
+                                         GridCase{Mode2D, 19, -2}, GridCase{Mode2D, 19, 3}, GridCase{Mode25D, 19, 0},
+                                         GridCase{Mode25D, 9, 0}));

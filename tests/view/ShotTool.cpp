@@ -38,6 +38,10 @@ int main(int argc, char** argv)
         "...................",
     });
     rig.setCaptured(7, 4);
+    // Black's stone after a first click, on an empty point near the top.
+    rig.model.record.stonePreview = true;
+    rig.model.hover = Position{size / 2, size - 7, size / 2 + 0.5f, size - 6.5f};
+    rig.view->setDirty(DirtyBoard);
     for (int mode = 0; mode < 4; ++mode) {
         if (onlyMode >= 0 && mode != onlyMode)
             continue;
