@@ -93,6 +93,15 @@ TEST_F(RunLoop, WaitsAsLongAsIdleAllowsUnlessWoken)
     EXPECT_EXIT(
         {
             openWindowWithQueue({});
+            // The new window's own events (mapping, exposure, focus) may straggle in
+            // on a busy display: wait until 300 ms pass without one (at most 5 s).
+            for (Uint32 quiet = SDL_GetTicks(), end = quiet + 5000; SDL_GetTicks() < end && SDL_GetTicks() - quiet < 300;) {
+                SDL_Event event;
+                if (SDL_PollEvent(&event))
+                    quiet = SDL_GetTicks();
+                else
+                    SDL_Delay(5);
+            }
             std::atomic<bool> woken = false;
             std::thread waker([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -111,7 +120,7 @@ TEST_F(RunLoop, WaitsAsLongAsIdleAllowsUnlessWoken)
                         waker.join();
                         std::fprintf(stderr, "woken after %s\n", now - start < 5.0 ? "the wake" : "the whole wait");
                     }
-                } else if (now - previous >= 0.19 || ++tries == 5) {
+                } else if (now - previous >= 0.19 || ++tries == 10) {
                     std::fprintf(stderr, "waited %s\n", now - previous >= 0.19 ? "0.2 s" : "less");
                     Shell::Quit();
                 }
