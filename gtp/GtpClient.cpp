@@ -30,6 +30,7 @@ struct GtpClient::Process {
     int inputFd = -1; // the engine's standard input, our end; -1 once closed
     std::string exe;
     bool reaped = false;
+    bool awaiting = false; // a command has been sent and its reply is not complete
 };
 
 namespace {
@@ -209,6 +210,13 @@ void GtpClient::endAll()
         for (const auto& process : processes) {
             if (process->reaped || process->inputFd < 0)
                 continue;
+            // An engine reads "quit" only after answering what it works on:
+            // the exit must not wait for a move it is thinking about.
+            if (process->awaiting) {
+                consoleLogger()->warn("{} is busy with a command at the exit; killing it", process->exe);
+                killAndReap(*process);
+                continue;
+            }
             // Only when the pipe has room: a hung engine that reads nothing
             // must not block the exit.
             pollfd room{process->inputFd, POLLOUT, 0};
@@ -274,6 +282,16 @@ GtpClient::Reply GtpClient::issueCommand(const std::string& command)
 
 GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::milliseconds bound)
 {
+    struct Awaiting {
+        Process& process;
+        explicit Awaiting(Process& p) : process(p) { set(true); }
+        ~Awaiting() { set(false); }
+        void set(bool value)
+        {
+            std::lock_guard lock(registry().lock);
+            process.awaiting = value;
+        }
+    } awaiting(*process);
     logger->info("{1} << {0}", command, exe);
     engineIn << command << '\n';
     engineIn.flush();

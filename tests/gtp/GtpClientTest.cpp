@@ -390,10 +390,13 @@ TEST(GtpClientProcess, EndAllEndsEveryEngineWhileAThreadWaitsForOne)
     waiting.join();
     EXPECT_TRUE(reply.empty());
     EXPECT_TRUE(hung.hasEnded());
+    // The hung one only, and at once: busy with the genmove, it would read
+    // "quit" only after answering.
     int killed = 0;
     for (const auto& line : log.lines())
-        killed += line.text.find("did not end within 1 s of \"quit\"; killing it") != std::string::npos;
-    EXPECT_EQ(killed, 1); // the hung one only
+        killed += line.text.find("killing it") != std::string::npos;
+    EXPECT_EQ(killed, 1);
+    EXPECT_TRUE(log.contains(fakeName() + " is busy with a command at the exit; killing it"));
 
     // Afterwards the clients answer empty at once and end without trouble.
     EXPECT_TRUE(obedient.issueCommand("name").empty());
