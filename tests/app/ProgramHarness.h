@@ -21,6 +21,7 @@
 #include "PacedFifoReader.h"
 #include "PngWriter.h"
 #include "support/LogCapture.h"
+#include "support/WaitUntil.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -49,16 +50,6 @@ inline std::string run(const std::string& command)
     return text;
 }
 
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 // Where a vertex of the 19 x 19 board lies in the 1024 x 768 window under the
 // starting camera (the grid runs from (211, 83) to (812, 684)).

@@ -12,6 +12,7 @@
 #include "game/TavloModel.h"
 #include "gtp/GtpEngine.h"
 #include "support/LogCapture.h"
+#include "support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -46,17 +47,6 @@ public:
 private:
     static inline int counter = 0;
 };
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 int indexOf(const GameThread& game, const std::string& name)
 {
@@ -147,13 +137,13 @@ struct Game {
     // been dealt with.
     void waitForNextQuestion()
     {
-        ASSERT_TRUE(waitFor([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
+        ASSERT_TRUE(waitUntil([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
     }
     // Hands the human's move over once a new question waits for it (the
     // previous move has been dealt with).
     void humanMoves(const Move& move)
     {
-        ASSERT_TRUE(waitFor([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
+        ASSERT_TRUE(waitUntil([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
         answered = questions.count("LOCK human genmove");
         EXPECT_TRUE(thread->suggestMove(move));
     }
@@ -270,7 +260,7 @@ TEST(GameThreadGnuGo, WholeNineByNineGameBetweenEngines)
     game.newGame(9);
     game.giveSide(0, "Opponent");
     game.thread->start();
-    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 240s));
+    ASSERT_TRUE(waitUntil([&] { return !game.thread->isRunning(); }, 240s));
     game.thread->interrupt();
 
     std::lock_guard lock(game.model.modelLock);
@@ -295,7 +285,7 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
     EXPECT_TRUE(game.thread->isHumanOnTurn());
 
     game.humanMoves(humanPlay(game, "E5"));
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 2; }));
     EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
     Position reply;
     {
@@ -325,7 +315,7 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
 
     // A pass; White answers, and the refusal is no longer said.
     game.humanMoves(Move{MoveType::Pass, {}, Colour::Black});
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 4; }));
     EXPECT_EQ(game.toMove(), Colour::Black);
     {
         std::lock_guard lock(game.model.modelLock);
@@ -335,13 +325,13 @@ TEST(GameThreadGnuGo, HumanAgainstTheRefereeWithIllegalMovePassUndoAndResignatio
 
     // Undo against a computer takes back its move and ours: Black to move again.
     game.humanMoves(Move{MoveType::Undo, {}, Colour::Black});
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 5; }));
-    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return game.thread->isHumanOnTurn(); }));
     EXPECT_EQ(game.toMove(), Colour::Black);
     EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
 
     game.humanMoves(Move{MoveType::Resign, {}, Colour::Black});
-    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !game.thread->isRunning(); }));
     game.thread->interrupt();
     std::lock_guard lock(game.model.modelLock);
     EXPECT_EQ(game.model.record.overReason, GameOverReason::Resignation);
@@ -356,7 +346,7 @@ TEST(GameThreadGnuGo, MoveHandedOverRightAfterStartIsPlayed)
     game.newGame(9);
     game.thread->start();
     game.thread->suggestMove(humanPlay(game, "E5")); // the click that started the game
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 2; }));
     EXPECT_EQ(game.stoneAt("E5"), Colour::Black);
     game.thread->interrupt();
 }
@@ -371,15 +361,15 @@ TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
     game.newGame(9);
     game.thread->start();
     game.humanMoves(humanPlay(game, "C3"));
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 2; }));
     game.humanMoves(game.thread->makeMove(game.freePoint()));
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 4; }));
     std::vector<Move> history;
     {
         std::lock_guard lock(game.model.modelLock);
         history = game.model.history;
     }
-    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    ASSERT_TRUE(waitUntil([&] { return game.thread->isHumanOnTurn(); }));
 
     // White from the referee to the second engine, while the human is asked.
     const int second = indexOf(*game.thread, "Second");
@@ -397,7 +387,7 @@ TEST(GameThreadGnuGo, SideChangeInMidGameReplaysTheStandingMoves)
     game.questionInterrupted();
     const Move next = game.thread->makeMove(game.freePoint());
     game.humanMoves(next);
-    ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << play " + formatMove(next)) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count(fakeName + " << play " + formatMove(next)) == 1; }));
     game.thread->interrupt();
 }
 
@@ -460,7 +450,7 @@ TEST(GameThreadFake, InterruptWakesTheWaitingHumanAndStopsTheLoop)
     game.thread->start();
     EXPECT_TRUE(game.thread->isRunning());
     EXPECT_TRUE(game.thread->isHumanOnTurn());
-    ASSERT_TRUE(waitFor([&] { return log.count("LOCK human genmove") == 1; })); // the human waits
+    ASSERT_TRUE(waitUntil([&] { return log.count("LOCK human genmove") == 1; })); // the human waits
     game.thread->interrupt();
     EXPECT_FALSE(game.thread->isRunning());
     EXPECT_EQ(game.historySize(), 0u);
@@ -480,7 +470,7 @@ TEST(GameThreadFake, EngineThatDiesEndsTheGameThreadCleanly)
     game.newGame(9);
     game.giveSide(0, "Dies");
     game.thread->start();
-    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !game.thread->isRunning(); }, 10s));
     game.thread->interrupt();
     EXPECT_EQ(log.count("Engine Dies has stopped: the game cannot go on", spdlog::level::err), 1);
     EXPECT_EQ(log.count("Invalid GTP response."), 1);
@@ -497,7 +487,7 @@ TEST(GameThreadFake, UnreadableMovesAreAskedAgainWithoutEffect)
     game.newGame(9);
     game.giveSide(0, "Referee"); // the referee holds both sides
     game.thread->start();
-    ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
     game.thread->interrupt();
     EXPECT_EQ(game.historySize(), 0u);
     EXPECT_EQ(log.count(fakeName + " << showboard"), 1); // only the one of the new game's handicap step
@@ -515,10 +505,10 @@ TEST(GameThreadFake, RefusedUndoLeavesTheTurnAlone)
     game.giveSide(1, "Human");
     game.thread->start();
     game.humanMoves(humanPlay(game, "D4"));
-    ASSERT_TRUE(waitFor([&] { return game.historySize() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 1; }));
     EXPECT_EQ(game.toMove(), Colour::White);
     game.humanMoves(Move{MoveType::Undo, {}, Colour::White});
-    ASSERT_TRUE(waitFor([&] { return game.thread->isHumanOnTurn(); }));
+    ASSERT_TRUE(waitUntil([&] { return game.thread->isHumanOnTurn(); }));
     game.thread->interrupt();
     EXPECT_EQ(game.historySize(), 1u);
     EXPECT_EQ(game.toMove(), Colour::White);
@@ -592,7 +582,7 @@ TEST(GameThreadFaults, MisbehavingEngines)
         game.thread->start();
 
         // While Black is asked, the UI side neither waits nor hands anything over.
-        ASSERT_TRUE(waitFor([&] { return game.thread->engineAsked() == "Black" || !game.thread->isRunning(); }, 10s));
+        ASSERT_TRUE(waitUntil([&] { return game.thread->engineAsked() == "Black" || !game.thread->isRunning(); }, 10s));
         bool handedOver = true, humanOnTurn = true;
         EXPECT_TRUE(returnsAtOnce([&] {
             handedOver = game.thread->suggestMove(humanPlay(game, "A1"));
@@ -602,10 +592,10 @@ TEST(GameThreadFaults, MisbehavingEngines)
         EXPECT_FALSE(humanOnTurn);
 
         if (c.message == GameMessage::NoResult) {
-            ASSERT_TRUE(waitFor([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
+            ASSERT_TRUE(waitUntil([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
             EXPECT_TRUE(game.thread->isRunning());
         } else {
-            ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 30s));
+            ASSERT_TRUE(waitUntil([&] { return !game.thread->isRunning(); }, 30s));
         }
         game.thread->interrupt();
         {
@@ -645,7 +635,7 @@ TEST(GameThreadFaults, AnEngineThatCannotStartAgainIsStillSaid)
     game.newGame(9);
     game.giveSide(0, "Black");
     game.thread->start();
-    ASSERT_TRUE(waitFor([&] { return !game.thread->isRunning(); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !game.thread->isRunning(); }, 10s));
     game.thread->interrupt();
     game.thread->resetFlags();
 

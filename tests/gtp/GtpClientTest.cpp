@@ -12,6 +12,7 @@
 
 #include "gtp/GtpClient.h"
 #include "support/LogCapture.h"
+#include "support/WaitUntil.h"
 
 namespace fs = std::filesystem;
 using Reply = GtpClient::Reply;
@@ -234,17 +235,6 @@ using namespace std::chrono_literals;
 
 // Whether the process is gone and reaped: a zombie still has its /proc entry.
 bool processGone(int pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // The pipes a process holds, as "pipe:[inode]" link texts.
 std::set<std::string> pipesOf(int pid)
