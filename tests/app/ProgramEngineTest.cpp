@@ -66,9 +66,7 @@ TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
     ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
 
     // Black's move, then White's question, which is never answered.
-    tavlo.click(512, 384);
-    std::this_thread::sleep_for(300ms);
-    tavlo.click(512, 384);
+    tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine << genmove W")) << tavlo.log();
 
     // New game, side change, pass and a click while it hangs: all taken at once.
@@ -121,9 +119,7 @@ TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
 
-    tavlo.click(512, 384);
-    std::this_thread::sleep_for(300ms);
-    tavlo.click(512, 384);
+    tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine << genmove W")) << tavlo.log();
     tavlo.key("Right");
     EXPECT_TRUE(tavlo.waitForLog("Waiting for Slow", 10s)) << tavlo.log();

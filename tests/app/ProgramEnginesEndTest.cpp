@@ -55,21 +55,6 @@ std::set<int> childrenOf(int parent)
     return pids;
 }
 
-void sendCloseRequest(const std::string& window)
-{
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = std::stoul(window);
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, close.xclient.window, False, NoEventMask, &close);
-    XCloseDisplay(display);
-}
-
 } // namespace
 
 TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
@@ -81,7 +66,7 @@ TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
         {"Escape", [](Program& tavlo, int) { tavlo.key("Escape"); }},
         {"Alt+F4", [](Program& tavlo, int) { tavlo.key("alt+F4"); }},
         {"SIGTERM", [](Program&, int pid) { ::kill(pid, SIGTERM); }},
-        {"close request", [](Program& tavlo, int) { sendCloseRequest(tavlo.window()); }},
+        {"close request", [](Program& tavlo, int) { tavlo.requestClose(); }},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -125,7 +125,30 @@ public:
         run("xdotool mousemove --window " + window() + " " + std::to_string(x) + " " + std::to_string(y) +
             " sleep 0.1 click 1");
     }
+    // Plays the point under (x, y): the first click shows the preview stone,
+    // the second plays it.
+    void playAt(int x, int y)
+    {
+        click(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        click(x, y);
+    }
     void key(const std::string& name) { run("xdotool key --window " + window() + " " + name); }
+    // What a window manager's close button sends.
+    void requestClose()
+    {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = std::stoul(window());
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, close.xclient.window, False, NoEventMask, &close);
+        XCloseDisplay(display);
+    }
     // Closes the "Shell Error" boxes it shows on the way, as a user would.
     int waitForExit(std::chrono::milliseconds limit = 20s)
     {

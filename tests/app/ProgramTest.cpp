@@ -16,9 +16,7 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
 
     // The centre of the window is the board's centre point: the first click
     // shows the stone, the second plays it; GNU Go answers.
-    tavlo.click(512, 384);
-    std::this_thread::sleep_for(300ms);
-    tavlo.click(512, 384);
+    tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W [A-HJ-T][0-9]+, valid = true)")) << tavlo.log();
     std::this_thread::sleep_for(1500ms); // the next once-a-second frame shows it all
