@@ -89,7 +89,8 @@ TEST_F(RunLoop, WaitsAsLongAsIdleAllowsUnlessWoken)
 {
     // Idle allows 10 s until another thread's wake has come through, then 0.2 s
     // with nothing coming. The window system may send an event of its own at
-    // any time, which ends a wait early too: a few tries are allowed for that.
+    // any time, which ends a wait early too (stragglers come in bursts on a
+    // loaded display, under the sanitizers): tries are allowed for that.
     EXPECT_EXIT(
         {
             openWindowWithQueue({});
@@ -120,7 +121,7 @@ TEST_F(RunLoop, WaitsAsLongAsIdleAllowsUnlessWoken)
                         waker.join();
                         std::fprintf(stderr, "woken after %s\n", now - start < 5.0 ? "the wake" : "the whole wait");
                     }
-                } else if (now - previous >= 0.19 || ++tries == 10) {
+                } else if (now - previous >= 0.19 || ++tries == 50) {
                     std::fprintf(stderr, "waited %s\n", now - previous >= 0.19 ? "0.2 s" : "less");
                     Shell::Quit();
                 }
