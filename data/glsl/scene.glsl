@@ -36,14 +36,19 @@ struct Hit {
 };
 
 // ---- hashing and value noise
-float hash(vec2 q)
+// Integer avalanche of a seed into [0, 1): 24 bits of the mixed word.
+float mixBits(uint k)
 {
-    uvec2 u = uvec2(ivec2(q));
-    uint k = u.x * 0x9e3779b1u ^ (u.y * 0x85ebca77u + 0x632be5abu);
     k ^= k >> 15u;
     k *= 0x2c1b3c6du;
     k ^= k >> 12u;
     return float(k >> 8u) * (1.0 / 16777216.0);
+}
+
+float hash(vec2 q)
+{
+    uvec2 u = uvec2(ivec2(q));
+    return mixBits(u.x * 0x9e3779b1u ^ (u.y * 0x85ebca77u + 0x632be5abu));
 }
 
 float vnoise(vec2 q)
@@ -58,14 +63,7 @@ float vnoise(vec2 q)
     return mix(mix(a, e, f.x), mix(c, g, f.x), f.y);
 }
 
-float hash1(float q)
-{
-    uint k = uint(int(q)) * 0x9e3779b1u + 0x632be5abu;
-    k ^= k >> 15u;
-    k *= 0x2c1b3c6du;
-    k ^= k >> 12u;
-    return float(k >> 8u) * (1.0 / 16777216.0);
-}
+float hash1(float q) { return mixBits(uint(int(q)) * 0x9e3779b1u + 0x632be5abu); }
 
 // Value noise along one axis.
 float vnoise1(float x)

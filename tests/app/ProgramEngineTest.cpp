@@ -1,10 +1,9 @@
 // The whole program with engines that misbehave: the window goes on and
 // Escape ends the program at once, whatever an engine does.
 #include "ProgramHarness.h"
+#include "support/FakeEngineEntry.h"
 
 namespace {
-
-const std::string fakeEngine = FAKE_ENGINE_PATH;
 
 // A working folder of its own: the engines folder the case needs, and the
 // run-time data of the source tree.
@@ -23,11 +22,7 @@ public:
     {
         std::ofstream(path / "no-script") << script;
         std::ofstream(path / "config" / "engines.enabled" / name)
-            << fs::path(fakeEngine).parent_path().string() << "\n"
-            << fs::path(fakeEngine).filename().string() << "\n"
-            << options << " --script " << (path / "no-script").string() << "\n"
-            << name << "\n"
-            << flag << "\n";
+            << fakeEngineDescription(name, flag, options + " --script " + (path / "no-script").string());
     }
     // The bracket keeps the shell that runs pgrep from matching itself.
     bool engineProcessLeft() const { return !run("pgrep -f '" + (path / "no-scrip[t]").string() + "'").empty(); }

@@ -4,10 +4,9 @@
 #include <set>
 
 #include "ProgramHarness.h"
+#include "support/FakeEngineEntry.h"
 
 namespace {
-
-const std::string fakeEngine = FAKE_ENGINE_PATH;
 
 std::string readWhole(const fs::path& path)
 {
@@ -78,9 +77,7 @@ TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
         std::ofstream(work / "config" / "engines.enabled" / "referee")
             << "/usr/games\ngnugo\n--mode gtp --level 1\nGNU Go\n1\n";
         std::ofstream(work / "config" / "engines.enabled" / "stubborn")
-            << fs::path(fakeEngine).parent_path().string() << "\n"
-            << fs::path(fakeEngine).filename().string() << "\n--hang-on quit --ignore-term " << tag
-            << "\nStubborn\n0\n";
+            << fakeEngineDescription("Stubborn", 0, "--hang-on quit --ignore-term " + tag);
 
         std::set<int> engines;
         int programPid = 0;

@@ -9,21 +9,13 @@
 #include "game/GameThread.h"
 #include "game/TavloModel.h"
 #include "gtp/GtpEngine.h"
+#include "support/FakeEngineEntry.h"
 #include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-const std::string fakeEngine = FAKE_ENGINE_PATH;
-const std::string fakeName = fs::path(fakeEngine).filename().string();
-const std::string fakeDir = fs::path(fakeEngine).parent_path().string();
-
-std::string description(const std::string& name, int flag, const std::string& options = "")
-{
-    return fakeDir + "\n" + fakeName + "\n" + options + "\n" + name + "\n" + std::to_string(flag) + "\n";
-}
 
 // A scratch folder holding an engines folder and whatever lies beside it.
 struct Scratch {
@@ -77,10 +69,10 @@ TEST(EnginesFolder, WhichFilesAreEnginesAndWhichIsTheReferee)
     for (const auto& c : cases) {
         Scratch scratch;
         for (const auto& e : c.entries)
-            std::ofstream(scratch.engines / e.file) << description(e.name, e.flag);
+            std::ofstream(scratch.engines / e.file) << fakeEngineDescription(e.name, e.flag);
         for (const auto& folder : c.folders) {
             fs::create_directories(scratch.engines / folder);
-            std::ofstream(scratch.engines / folder / "inner") << description("Inner", 1);
+            std::ofstream(scratch.engines / folder / "inner") << fakeEngineDescription("Inner", 1);
         }
         LogCapture log;
         TavloModel model(nullptr, 19, 0, 0);
@@ -108,8 +100,8 @@ TEST(EnginesFolder, WhichFilesAreEnginesAndWhichIsTheReferee)
 TEST(EnginesFolder, SecondRefereeWarningNamesBothFiles)
 {
     Scratch scratch;
-    std::ofstream(scratch.engines / "zeta") << description("Zeta", 1);
-    std::ofstream(scratch.engines / "alpha") << description("Alpha", 1);
+    std::ofstream(scratch.engines / "zeta") << fakeEngineDescription("Zeta", 1);
+    std::ofstream(scratch.engines / "alpha") << fakeEngineDescription("Alpha", 1);
     LogCapture log;
     TavloModel model(nullptr, 19, 0, 0);
     GameThread game(&model, &GtpEngine::create, scratch.engines.string());
@@ -122,7 +114,7 @@ TEST(EnginesFolder, SecondRefereeWarningNamesBothFiles)
 TEST(EnginesFolder, LinksToFilesCountAndKeepTheirArguments)
 {
     Scratch scratch;
-    std::ofstream(scratch.root / "available") << description("Linked", 1, "--crlf  --delay-ms 0");
+    std::ofstream(scratch.root / "available") << fakeEngineDescription("Linked", 1, "--crlf  --delay-ms 0");
     fs::create_symlink(scratch.root / "available", scratch.engines / "linked");
     fs::create_symlink(scratch.root / "nowhere", scratch.engines / "dangling");
     TavloModel model(nullptr, 19, 0, 0);
@@ -147,8 +139,8 @@ TEST(EnginesFolder, AnEngineThatFailsItsFirstCommandCannotStart)
     for (const auto& c : cases) {
         Scratch scratch;
         // "a" starts fine and must not outlive the failure of "b".
-        std::ofstream(scratch.engines / "a") << description("Good", 1);
-        std::ofstream(scratch.engines / "b") << description("Bad", 0, c.options);
+        std::ofstream(scratch.engines / "a") << fakeEngineDescription("Good", 1);
+        std::ofstream(scratch.engines / "b") << fakeEngineDescription("Bad", 0, c.options);
         std::vector<int> pids;
         EngineFactory quick = [&](const std::string& name, const std::string& exe, const std::string& args,
                                   const std::string& dir) -> std::unique_ptr<Engine> {

@@ -11,6 +11,7 @@
 #include "game/GameThread.h"
 #include "game/TavloModel.h"
 #include "gtp/GtpEngine.h"
+#include "support/FakeEngineEntry.h"
 #include "support/LogCapture.h"
 #include "support/WaitUntil.h"
 
@@ -18,10 +19,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-const std::string fakeEngine = FAKE_ENGINE_PATH;
-const std::string fakeName = fs::path(fakeEngine).filename().string();
-const std::string fakeDir = fs::path(fakeEngine).parent_path().string();
 
 // An engines folder written for one test.
 class EnginesFolder {
@@ -39,7 +36,7 @@ public:
     }
     void fake(const std::string& file, const std::string& name, const std::string& options, int flag)
     {
-        add(file, fakeDir + "\n" + fakeName + "\n" + options + "\n" + name + "\n" + std::to_string(flag) + "\n");
+        add(file, fakeEngineDescription(name, flag, options));
     }
     std::string string() const { return path.string(); }
     fs::path path;

@@ -47,6 +47,17 @@ protected:
     }
 };
 
+// The three overlay shader files in the working folder, one of them replaced
+// by text (removed when text is null).
+void layOutOverlayFiles(WorkingFolder& folder, const std::string& replaced, const char* text)
+{
+    for (const char* file : {"overlay-vertex.glsl", "overlay-fragment.glsl", "overlay-atlas.glsl"})
+        if (file != replaced)
+            folder.copy(std::string("data/glsl/") + file);
+    if (text)
+        folder.write("data/glsl/" + replaced, text);
+}
+
 } // namespace
 
 TEST_F(GlyphyStateTest, SetupSetsEveryUniformAndLogsSevenLines)
@@ -152,11 +163,7 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildIsLoggedAndThrown)
     };
     for (const Case& c : cases) {
         WorkingFolder folder;
-        for (const char* file : {"overlay-vertex.glsl", "overlay-fragment.glsl", "overlay-atlas.glsl"})
-            if (std::string(file) != c.file)
-                folder.copy(std::string("data/glsl/") + file);
-        if (c.text)
-            folder.write(std::string("data/glsl/") + c.file, c.text);
+        layOutOverlayFiles(folder, c.file, c.text);
 
         LogCapture log;
         EXPECT_THROW(GlyphyState state, OverlayProgramError) << c.name;
@@ -199,11 +206,7 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildNamesTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkingFolder folder;
-        for (const char* file : {"overlay-vertex.glsl", "overlay-fragment.glsl", "overlay-atlas.glsl"})
-            if (std::string(file) != c.file)
-                folder.copy(std::string("data/glsl/") + file);
-        if (c.text)
-            folder.write(std::string("data/glsl/") + c.file, c.text);
+        layOutOverlayFiles(folder, c.file, c.text);
         LogCapture log;
         try {
             GlyphyState state;
