@@ -191,7 +191,9 @@ Element* ElementRenderer::HitTest(Element* element, Vector2f parent_position, Ve
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             if (Element* hit = HitTest(*it, position, point)) return hit;
     }
-    if (inside && d.computed.visibility == CV::VISIBILITY_VISIBLE && d.parent) return element;
+    if (inside && d.computed.visibility == CV::VISIBILITY_VISIBLE && d.computed.pointer_events == CV::POINTER_EVENTS_AUTO &&
+        d.parent)
+        return element;
     return nullptr;
 }
 

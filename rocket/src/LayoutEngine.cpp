@@ -465,6 +465,7 @@ private:
             }
         }
         lines.back().end = items.size();
+        if (int clamp = Data(*container).computed.line_clamp; clamp > 0) ClampLines(items, lines, clamp, width);
 
         // Vertical placement: each line as tall as its tallest part, the container's
         // own font giving every line a minimum (the strut).
@@ -499,6 +500,79 @@ private:
 
         PlaceItems(container, items, lines);
         return y - (origin.y + y0);
+    }
+
+    // Keeps the first clamp lines. When content was cut, the last kept line ends in an
+    // ellipsis: after the whole words that leave room for it, or, for a lone first word,
+    // after as many of its letters as fit. Cut items get no line: neither placed nor drawn.
+    void ClampLines(std::vector<Item>& items, std::vector<Line>& lines, int clamp, float width)
+    {
+        const int last = clamp - 1;
+        auto isContent = [](const Item& item) { return item.kind == Item::Word || item.kind == Item::Atomic; };
+        if (std::none_of(items.begin(), items.end(), [&](const Item& item) { return isContent(item) && item.line > last; }))
+            return;
+        // A span opened on a kept line is closed on the last one, so it still gets its box.
+        std::vector<std::size_t> opened;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& item = items[i];
+            const bool kept_open = item.kind == Item::Close && !opened.empty() && items[opened.back()].line >= 0;
+            if (item.kind == Item::Open) opened.push_back(i);
+            if (item.kind == Item::Close && !opened.empty()) opened.pop_back();
+            if (item.line > last) item.line = kept_open ? last : -1;
+        }
+        lines.resize(static_cast<std::size_t>(clamp));
+        Line& line = lines.back();
+        line.end = items.size();
+
+        static const String ellipsis = "\xE2\x80\xA6";
+        for (;;) {
+            std::size_t k = items.size();
+            bool alone = true;
+            for (std::size_t i = line.begin; i < items.size(); ++i) {
+                if (items[i].line != last || !isContent(items[i])) continue;
+                if (k != items.size()) alone = false;
+                k = i;
+            }
+            if (k == items.size()) break;
+            Item& item = items[k];
+            FontFaceHandle* font = item.kind == Item::Word ? Data(*Data(*item.element).parent).font : nullptr;
+            const float room = width - (font ? font->GetStringWidth(ellipsis) : 0.0f);
+            if (font && (item.x + item.width <= room + 0.01f || alone)) {
+                if (item.x + item.width > room + 0.01f) item.text.resize(FittingPrefix(font, item.text, room - item.x));
+                item.text += ellipsis;
+                item.width = font->GetStringWidth(item.text);
+                break;
+            }
+            if (alone) break;  // a lone inline box: no text to end in the ellipsis
+            // Without this word, and the blanks before it, the ellipsis comes after the word before.
+            item.line = -1;
+            for (std::size_t i = k; i-- > line.begin && !isContent(items[i]);)
+                if (items[i].kind == Item::Space) items[i].line = -1;
+        }
+        // The last line's items side by side again, closing the gaps of the cut.
+        float x = 0;
+        for (std::size_t i = line.begin; i < items.size(); ++i) {
+            if (items[i].line != last) continue;
+            items[i].x = x;
+            x += items[i].width;
+        }
+        line.width = x;
+    }
+
+    // Bytes of text's longest prefix no wider than room (whole UTF-8 characters).
+    static std::size_t FittingPrefix(FontFaceHandle* font, const String& text, float room)
+    {
+        float x = 0;
+        unsigned previous = 0;
+        std::size_t fits = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const FontFaceHandle::Glyph& glyph = font->GetGlyph(DecodeUtf8(text, i));
+            x += font->GetKerning(previous, glyph.index) + glyph.advance;
+            previous = glyph.index;
+            if (x > room + 0.01f) break;
+            fits = i;
+        }
+        return fits;
     }
 
     // Positions of inline elements in the container's coordinates, from their items.

@@ -13,7 +13,7 @@ enum class PropertyId {
     BorderTopWidth, BorderRightWidth, BorderBottomWidth, BorderLeftWidth,
     BorderTopColor, BorderRightColor, BorderBottomColor, BorderLeftColor,
     BackgroundColor, BackgroundImage, Color, FontFamily, FontSize, FontWeight, FontStyle,
-    TextAlign, LineHeight, ZIndex, Visibility, Overflow,
+    TextAlign, LineHeight, ZIndex, Visibility, Overflow, PointerEvents, LineClamp,
 };
 
 // One parsed declaration. Lengths keep their unit until the cascade resolves them.

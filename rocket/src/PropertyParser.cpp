@@ -14,7 +14,7 @@ namespace Rocket::Core {
 
 namespace {
 
-enum class Kind { Length, LengthAuto, LengthNone, Width, Colour, Keyword, Text, Image, ZIndex, LineHeight };
+enum class Kind { Length, LengthAuto, LengthNone, Width, Colour, Keyword, Text, Image, ZIndex, LineHeight, LineClamp };
 
 struct Definition {
     PropertyId id;
@@ -65,6 +65,8 @@ const std::map<String, Definition>& definitions()
         {"z-index", {PropertyId::ZIndex, Kind::ZIndex, {}}},
         {"visibility", {PropertyId::Visibility, Kind::Keyword, {"visible", "hidden"}}},
         {"overflow", {PropertyId::Overflow, Kind::Keyword, {"visible", "hidden"}}},
+        {"pointer-events", {PropertyId::PointerEvents, Kind::Keyword, {"auto", "none"}}},
+        {"line-clamp", {PropertyId::LineClamp, Kind::LineClamp, {}}},
     };
     return table;
 }
@@ -202,6 +204,20 @@ bool parseOne(const Definition& def, const String& raw, const String& base, Prop
         }
         p.keyword = static_cast<int>(std::clamp<long>(z, INT_MIN / 2, INT_MAX / 2));
         p.unit = Property::NUMBER;
+        return true;
+    }
+    case Kind::LineClamp: {
+        if (value == "none") {
+            p.keyword = 0;
+            return true;
+        }
+        char* end = nullptr;
+        long lines = std::strtol(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end || lines < 1) {
+            reason = "not none or a positive integer";
+            return false;
+        }
+        p.keyword = static_cast<int>(std::min<long>(lines, INT_MAX / 2));
         return true;
     }
     }

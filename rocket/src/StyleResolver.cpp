@@ -131,6 +131,10 @@ void apply(const Property& p, ComputedValues& cv, float ppi)
         break;
     case PropertyId::Visibility: cv.visibility = static_cast<ComputedValues::Visibility>(p.keyword); break;
     case PropertyId::Overflow: cv.overflow = static_cast<ComputedValues::Overflow>(p.keyword); break;
+    case PropertyId::PointerEvents:
+        cv.pointer_events = static_cast<ComputedValues::PointerEvents>(p.keyword);
+        break;
+    case PropertyId::LineClamp: cv.line_clamp = p.keyword; break;
     }
 }
 
@@ -153,7 +157,8 @@ bool equal(const ComputedValues& a, const ComputedValues& b)
            a.colour == b.colour && a.font_family == b.font_family && a.font_size == b.font_size &&
            a.font_bold == b.font_bold && a.font_italic == b.font_italic && a.text_align == b.text_align &&
            a.line_height == b.line_height && a.z_index_auto == b.z_index_auto && a.z_index == b.z_index &&
-           a.visibility == b.visibility && a.overflow == b.overflow;
+           a.visibility == b.visibility && a.overflow == b.overflow && a.pointer_events == b.pointer_events &&
+           a.line_clamp == b.line_clamp;
 }
 
 struct Match {
@@ -180,6 +185,7 @@ void compute(Element* e, const ComputedValues* parent, const StyleSheetData* she
         cv.text_align = parent->text_align;
         cv.line_height = parent->line_height;
         cv.visibility = parent->visibility;
+        cv.pointer_events = parent->pointer_events;
     }
     if (d.is_text) return;
     if (d.is_document || isBlockTag(d.tag)) cv.display = ComputedValues::DISPLAY_BLOCK;

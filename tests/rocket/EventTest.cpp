@@ -263,3 +263,42 @@ TEST_F(EventTest, ShowTakesTheFocusOnlyWithTheFocusFlag)
     a->RemoveReference();
     b->RemoveReference();
 }
+
+// A label laid over a clickable area lets the pointer through; a button inside it
+// takes the pointer again.
+TEST_F(EventTest, PointerEventsNoneLetsThePointerReachWhatLiesUnder)
+{
+    ASSERT_NE(LoadBody("#under { position: absolute; left: 0; top: 0; width: 400px; height: 300px; }"
+                       "#label { position: absolute; left: 0; top: 0; width: 200px; height: 100px; z-index: 1;"
+                       "         pointer-events: none; }"
+                       "#text { height: 40px; } #button { width: 50px; height: 50px; pointer-events: auto; }"
+                       "#plain { position: absolute; left: 250px; top: 0; width: 100px; height: 100px; z-index: 1; }",
+                       "<div id='under'/><div id='label'><div id='text'>Komi</div><div id='button'/></div>"
+                       "<div id='plain'/>"),
+              nullptr);
+    ParameterProbe probe;
+    document->AddEventListener("mousedown", &probe, true);
+    struct Case {
+        int x, y;
+        const char* target;
+    };
+    for (const Case& c : {Case{100, 80, "under"},  // the label's own box
+                          Case{10, 10, "under"},   // a child that inherits none
+                          Case{10, 60, "button"},  // a child that sets auto again
+                          Case{300, 50, "plain"},  // a box without the property still takes it
+                          Case{300, 200, "under"}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        probe.count = 0;
+        context->ProcessMouseMove(c.x, c.y, 0);
+        EXPECT_EQ(context->GetHoverElement(), Get(c.target));
+        context->ProcessMouseButtonDown(0, 0);
+        context->ProcessMouseButtonUp(0, 0);
+        ASSERT_EQ(probe.count, 1);
+        EXPECT_EQ(probe.target, String(c.target));
+    }
+    // Restyled at the next update like any other property.
+    Get("label")->SetProperty("pointer-events", "auto");
+    context->Update();
+    context->ProcessMouseMove(100, 80, 0);
+    EXPECT_EQ(context->GetHoverElement(), Get("label"));
+}

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ElementText.h"
+
 using namespace Rocket::Core;
 
 struct BoxCase {
@@ -138,4 +140,98 @@ TEST_F(TextLayoutTest, LineBreakElementStartsANewLine)
               nullptr);
     EXPECT_FLOAT_EQ(Get("a")->GetOffsetHeight(), 40.0f);
     EXPECT_FLOAT_EQ(Get("b")->GetOffsetHeight(), 20.0f);
+}
+
+namespace {
+
+// The text an element's text children show, one string per line, top to bottom;
+// the fragments of a line joined by one blank.
+std::vector<std::string> shownLines(Element* element)
+{
+    struct Piece {
+        float y, x;
+        std::string text;
+        bool operator<(const Piece& o) const { return std::fabs(y - o.y) >= 1 ? y < o.y : x < o.x; }
+    };
+    std::vector<Piece> pieces;
+    std::vector<Element*> pending{element};
+    while (!pending.empty()) {
+        Element* e = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < e->GetNumChildren(); ++i) pending.push_back(e->GetChild(i));
+        if (auto* text = dynamic_cast<ElementText*>(e))
+            for (const ElementText::Fragment& f : text->GetFragments())
+                pieces.push_back({text->GetAbsoluteTop() + f.position.y, text->GetAbsoluteLeft() + f.position.x, f.text});
+    }
+    std::sort(pieces.begin(), pieces.end());
+    std::vector<std::string> lines;
+    float y = -1e9f;
+    for (const Piece& p : pieces) {
+        if (std::fabs(p.y - y) >= 1) lines.emplace_back();
+        else lines.back() += " ";
+        lines.back() += p.text;
+        y = p.y;
+    }
+    return lines;
+}
+
+}  // namespace
+
+struct ClampCase {
+    const char* name;
+    const char* body;                // inside a 120 px wide block clamped to two lines of 20 px
+    std::vector<std::string> shown;  // per line; "…" is U+2026
+};
+
+class LineClampTest : public TextLayoutTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(LineClampTest, KeepsTwoLinesEndingInAnEllipsis)
+{
+    const ClampCase& c = GetParam();
+    ASSERT_NE(LoadBody("body { font-family: 'DejaVu Sans'; font-size: 16px; line-height: 20px; }"
+                       "#a { width: 120px; line-clamp: 2; }",
+                       std::string("<div id='a'>") + c.body + "</div>"),
+              nullptr);
+    EXPECT_EQ(shownLines(Get("a")), c.shown);
+    EXPECT_FLOAT_EQ(Get("a")->GetOffsetHeight(), 20.0f * static_cast<float>(c.shown.size()));
+    // A span across the cut keeps a box on the kept lines.
+    for (int i = 0; i < Get("a")->GetNumChildren(); ++i) {
+        Element* child = Get("a")->GetChild(i);
+        if (dynamic_cast<ElementText*>(child)) continue;
+        EXPECT_GT(child->GetOffsetWidth(), 0.0f);
+        EXPECT_LE(child->GetAbsoluteTop() + child->GetOffsetHeight(), Get("a")->GetOffsetHeight() + 0.5f);
+    }
+    // Every kept line still fits the block.
+    Frame();
+    for (const auto& draw : render.draws)
+        for (const auto& v : draw.vertices) EXPECT_LE(v.position.x + draw.translation.x, 120.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clamp, LineClampTest,
+    ::testing::Values(
+        ClampCase{"ShortTextStaysWhole", "Human", {"Human"}},
+        ClampCase{"TwoLinesStayWhole", "GNU Go level ten", {"GNU Go level", "ten"}},
+        ClampCase{"CutAtAWord", "An engine with a rather long name of many words",
+                  {"An engine with", "a rather long\u2026"}},
+        ClampCase{"LoneWordCutAtALetter", "Short Supercalifragilistic expialidocious",
+                  {"Short", "Supercalifra\u2026"}},
+        ClampCase{"SpanAcrossTheCut", "An <b id='s'>engine with a rather long name</b> of many words",
+                  {"An engine with", "a rather long\u2026"}}),
+    [](const ::testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TextLayoutTest, LineClampNoneAndBadValuesKeepEveryLine)
+{
+    ASSERT_NE(LoadBody("body { font-family: 'DejaVu Sans'; font-size: 16px; line-height: 20px; }"
+                       "div { width: 120px; } #none { line-clamp: none; } #zero { line-clamp: 0; }"
+                       "#word { line-clamp: two; }",
+                       "<div id='none'>one two three four five six seven eight nine ten</div>"
+                       "<div id='zero'>one two three four five six seven eight nine ten</div>"
+                       "<div id='word'>one two three four five six seven eight nine ten</div>"),
+              nullptr);
+    for (const char* id : {"none", "zero", "word"}) {
+        SCOPED_TRACE(id);
+        EXPECT_GT(shownLines(Get(id)).size(), 2u);
+    }
+    EXPECT_EQ(system.Count(Log::LT_WARNING), 2);
 }

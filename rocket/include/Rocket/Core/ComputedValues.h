@@ -21,6 +21,7 @@ struct ComputedValues {
     enum TextAlign { TEXT_ALIGN_LEFT, TEXT_ALIGN_CENTER, TEXT_ALIGN_RIGHT };
     enum Visibility { VISIBILITY_VISIBLE, VISIBILITY_HIDDEN };
     enum Overflow { OVERFLOW_VISIBLE, OVERFLOW_HIDDEN };
+    enum PointerEvents { POINTER_EVENTS_AUTO, POINTER_EVENTS_NONE };
 
     Display display = DISPLAY_INLINE;
     Position position = POSITION_STATIC;
@@ -45,6 +46,12 @@ struct ComputedValues {
     int z_index = 0;
     Visibility visibility = VISIBILITY_VISIBLE;
     Overflow overflow = OVERFLOW_VISIBLE;
+    // Inherited; an element with none is passed over by the hit test, so the
+    // pointer reaches what lies under it (its descendants may set auto again).
+    PointerEvents pointer_events = POINTER_EVENTS_AUTO;
+    // At most this many lines of the element's own inline content, the last
+    // ending in an ellipsis when more was cut; 0 for no limit.
+    int line_clamp = 0;
 };
 
 }  // namespace Rocket::Core
