@@ -73,10 +73,25 @@ std::string fitWord(const std::string& word)
     return kept + "\u2026";
 }
 
+// Two lines of a card show far fewer letters than this; the visible cut is the
+// layout's own. Cutting here keeps the label's text, and so the work of laying it
+// out and drawing it, small whatever the engines folder holds.
+constexpr std::size_t nameLimit = 160; // bytes
+
 } // namespace
 
-std::string HudLabels::fitName(const std::string& name)
+std::string HudLabels::fitName(const std::string& full)
 {
+    std::string name = full;
+    if (name.size() > nameLimit) {
+        std::size_t cut = name.rfind(' ', nameLimit);
+        if (cut == std::string::npos || cut == 0) {
+            cut = nameLimit;
+            while (cut > 0 && continuationByte(name[cut]))
+                --cut;
+        }
+        name = name.substr(0, cut) + "\u2026";
+    }
     std::string out;
     std::size_t from = 0;
     while (from <= name.size()) {

@@ -23,7 +23,8 @@ public:
                        const Rocket::Core::String& sceneProblem = Rocket::Core::String());
 
     // A player's name cut to fit its card: a word too long for the card's
-    // width ends in an ellipsis. UTF-8 in and out.
+    // width ends in an ellipsis, and so does a name cut at a word to a length
+    // well beyond what the card's two lines show. UTF-8 in and out.
     static std::string fitName(const std::string& name);
 
     // The text of a message code; empty for codes without one.

@@ -180,6 +180,30 @@ TEST(HudNames, AWordTooLongForTheCardEndsInAnEllipsis)
         EXPECT_EQ(HudLabels::fitName(c.name), c.shown) << c.name;
 }
 
+TEST(HudNames, ANameOfAnyLengthIsCutAtAWordToAFewLinesOfText)
+{
+    const std::string ellipsis = "\u2026";
+    std::string words, letters;
+    for (int i = 0; i < 20000; ++i) {
+        words += i % 2 ? "engine " : "long ";
+        letters += "\u00c5";
+    }
+    for (const std::string& name : {words, letters}) {
+        const std::string shown = HudLabels::fitName(name);
+        EXPECT_LT(shown.size(), 200u);
+        ASSERT_GT(shown.size(), ellipsis.size());
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+    }
+    const std::string shown = HudLabels::fitName(words);
+    const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+    EXPECT_EQ(words.substr(0, kept.size()), kept);
+    EXPECT_EQ(words[kept.size()], ' ') << "cut at a word";
+    EXPECT_GT(kept.size(), 100u) << "far more than two card lines show";
+    // A name within the bound is left as it is.
+    const std::string medium = words.substr(0, 150);
+    EXPECT_EQ(HudLabels::fitName(medium), medium);
+}
+
 TEST_F(HudLabelsTest, MissingLabelsAreSkippedAndLookedForAgain)
 {
     Rocket::Core::ElementDocument* bare = load("bare.rml", "<rml><body id=\"game_window\"></body></rml>");

@@ -6,6 +6,7 @@
 
 #include "GuiFixture.h"
 
+#include "ElementText.h"
 #include "app/HudLabels.h"
 
 namespace {
@@ -40,6 +41,21 @@ double luminance(double r, double g, double b)
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The lines of text drawn inside an element, top to bottom.
+std::vector<std::string> drawnLines(Element* element)
+{
+    std::vector<std::pair<float, std::string>> lines;
+    for (int i = 0; i < element->GetNumChildren(); ++i)
+        if (auto* text = dynamic_cast<Rocket::Core::ElementText*>(element->GetChild(i)))
+            for (const auto& fragment : text->GetFragments())
+                lines.emplace_back(text->GetAbsoluteTop() + fragment.position.y, fragment.text);
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        out.push_back(line.second);
+    return out;
 }
 
 class HudLayout : public GuiFixture {
@@ -169,6 +185,65 @@ TEST_F(HudLayout, EveryLabelHasABackingThatReadsOverAnyScene)
             const double lb = luminance(r, g, b);
             const double contrast = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
             EXPECT_GE(contrast, 4.5) << "over a scene of grey " << scene;
+        }
+    }
+}
+
+TEST_F(HudLayout, LongNamesKeepTheCardToTwoLinesCutAtAWord)
+{
+    layOut();
+    const float oneLine = byId("lblWhite")->GetBox().GetSize(Box::CONTENT).y;
+    const float shortCard = rectOf(byId("cardWhite")).y1;
+    std::string endless;
+    for (int i = 0; i < 5000; ++i)
+        endless += i % 3 ? "long " : "engine ";
+    for (const std::string& name : {std::string("An engine with a rather long name of many words (level 10)"), endless}) {
+        SCOPED_TRACE(name.substr(0, 60));
+        const std::string shown = HudLabels::fitName(name);
+        byId("lblBlack")->SetInnerRML(shown.c_str());
+        byId("lblWhite")->SetInnerRML(shown.c_str());
+        layOut();
+        for (const auto& [cardId, nameId] : {std::pair{"cardBlack", "lblBlack"}, std::pair{"cardWhite", "lblWhite"}}) {
+            SCOPED_TRACE(cardId);
+            Element* label = byId(nameId);
+            EXPECT_NEAR(label->GetBox().GetSize(Box::CONTENT).y, 2 * oneLine, 0.5f) << "two lines";
+            EXPECT_NEAR(rectOf(byId(cardId)).y1, shortCard + oneLine, 0.5f) << "the card grows by one line only";
+            // What is drawn: the name's first words, whole, then the ellipsis.
+            const std::vector<std::string> lines = drawnLines(label);
+            ASSERT_EQ(lines.size(), 2u);
+            const std::string drawn = lines[0] + " " + lines[1];
+            const std::string ellipsis = "\u2026";
+            ASSERT_GT(drawn.size(), ellipsis.size());
+            ASSERT_EQ(drawn.substr(drawn.size() - ellipsis.size()), ellipsis);
+            const std::string words = drawn.substr(0, drawn.size() - ellipsis.size());
+            EXPECT_EQ(name.substr(0, words.size()), words);
+            EXPECT_EQ(name[words.size()], ' ') << "cut at a word";
+            const Rect card = rectOf(byId(cardId), Box::PADDING);
+            const Rect ink = inkIn(rectOf(label), card.x0 - 200, card.x1 + 200);
+            EXPECT_GE(ink.x0, card.x0);
+            EXPECT_LE(ink.x1, card.x1);
+        }
+    }
+}
+
+TEST_F(HudLayout, TheLongestScoreLineStaysOnOneLineInItsCard)
+{
+    layOut();
+    const float oneLine = byId("cntWhite")->GetBox().GetSize(Box::CONTENT).y;
+    // Three digits for every term: nothing on a 19 x 19 board reaches four.
+    for (const char digit : std::string("0123456789")) {
+        const int n = (digit - '0') * 111;
+        SCOPED_TRACE(n);
+        byId("cntWhite")->SetInnerRML(Rocket::Core::String(128, "White: %d + %d + %d", n, n, n));
+        byId("cntBlack")->SetInnerRML(Rocket::Core::String(128, "Black: %d + %d + %d", n, n, n));
+        layOut();
+        for (const auto& [cardId, countId] : {std::pair{"cardBlack", "cntBlack"}, std::pair{"cardWhite", "cntWhite"}}) {
+            SCOPED_TRACE(countId);
+            EXPECT_NEAR(byId(countId)->GetBox().GetSize(Box::CONTENT).y, oneLine, 0.5f) << "one line";
+            const Rect card = rectOf(byId(cardId), Box::PADDING);
+            const Rect ink = inkIn(rectOf(byId(countId)), card.x0 - 200, card.x1 + 200);
+            EXPECT_GE(ink.x0, card.x0);
+            EXPECT_LE(ink.x1, card.x1);
         }
     }
 }
