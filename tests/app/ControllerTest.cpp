@@ -189,6 +189,92 @@ struct Row {
     std::chrono::seconds limit = 5s;
 };
 
+// The labels over the board let its clicks through, the buttons do not: zoomed
+// in one step, the cards lie over the corner points and the komi line over the
+// top line, and a click there plays the point under it.
+TEST_F(Controller, ClicksOverTheLabelsPlayThePointUnderThemAndButtonsStillPress)
+{
+    ASSERT_NE(game, nullptr);
+    GameThread& thread = game->thread;
+    ASSERT_TRUE(waitFor([] { return game->controller.settled(); }, 60s));
+    ASSERT_EQ(boardSize(), 19);
+    wheel(1);
+    ASSERT_TRUE(waitFor([] { return !game->view.animating; }, 5s));
+    game->gameLoop();
+
+    // The pixel nearest a point's centre inside a label's box, on a free point.
+    const auto pointUnder = [&](const char* id, int& px, int& py, Position& cell) {
+        Rocket::Core::Element* label = document->GetElementById(id);
+        if (label == nullptr)
+            return false;
+        const auto at = label->GetAbsoluteOffset(Rocket::Core::Box::BORDER);
+        const auto size = label->GetBox().GetSize(Rocket::Core::Box::BORDER);
+        float best = 0.2f; // well inside the point's square
+        for (int y = static_cast<int>(at.y) + 2; y < static_cast<int>(at.y + size.y) - 2; ++y)
+            for (int x = static_cast<int>(at.x) + 2; x < static_cast<int>(at.x + size.x) - 2; ++x) {
+                const Position p = game->view.pickBoardCell(static_cast<float>(x), static_cast<float>(y));
+                const bool free = underModelLock<bool>([&](TavloModel& m) {
+                    return m.isOnBoard(p) && m.board.cell(p.col, p.row).stone == Colour::Empty;
+                });
+                const float off = std::max(std::abs(p.fx - p.col - 0.5f), std::abs(p.fy - p.row - 0.5f));
+                if (free && off < best) {
+                    best = off;
+                    px = x;
+                    py = y;
+                    cell = p;
+                }
+            }
+        return best < 0.2f;
+    };
+    for (const char* id : {"cardBlack", "cardWhite", "lblKomi"}) {
+        SCOPED_TRACE(id);
+        int x = 0, y = 0;
+        Position cell;
+        ASSERT_TRUE(pointUnder(id, x, y, cell)) << "no board point under the label";
+        moveTo(x, y);
+        EXPECT_EQ(context->GetHoverElement(), game);
+        ASSERT_TRUE(waitFor([&] { return game->controller.settled() && (historySize() == 0 || thread.isHumanOnTurn()); }, 60s));
+        const std::size_t before = historySize();
+        for (int click = 0; click < 2; ++click) { // the preview stone, then the move
+            button(SDL_BUTTON_LEFT, true, x, y);
+            button(SDL_BUTTON_LEFT, false, x, y);
+            game->gameLoop();
+        }
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return underModelLock<bool>([&](TavloModel& m) {
+                    return m.history.size() > before && m.history[before].type == MoveType::Play &&
+                           m.history[before].pos.col == cell.col && m.history[before].pos.row == cell.row;
+                });
+            },
+            60s))
+            << "the point " << cell.col << "," << cell.row << " under the label was not played";
+    }
+
+    // A button over the scene still takes its click.
+    std::vector<Rocket::Core::Element*> divs;
+    document->GetElementsByTagName(divs, "div");
+    Rocket::Core::Element* button13 = nullptr;
+    for (Rocket::Core::Element* div : divs)
+        if (div->GetAttribute("onclick") == "new 13")
+            button13 = div;
+    ASSERT_NE(button13, nullptr);
+    const auto at = button13->GetAbsoluteOffset(Rocket::Core::Box::BORDER);
+    const auto size = button13->GetBox().GetSize(Rocket::Core::Box::BORDER);
+    const int bx = static_cast<int>(at.x + size.x / 2), by = static_cast<int>(at.y + size.y / 2);
+    moveTo(bx, by);
+    EXPECT_EQ(context->GetHoverElement(), button13);
+    button(SDL_BUTTON_LEFT, true, bx, by);
+    button(SDL_BUTTON_LEFT, false, bx, by);
+    EXPECT_TRUE(waitFor([] { return boardSize() == 13 && game->controller.settled(); }, 60s));
+
+    // As the other cases expect to find it.
+    wheel(-1);
+    release(SDLK_c);
+    release(SDLK_e);
+    EXPECT_TRUE(waitFor([] { return boardSize() == 19 && game->controller.settled(); }, 60s));
+}
+
 TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
 {
     ASSERT_NE(game, nullptr);
