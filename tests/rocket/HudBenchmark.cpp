@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <new>
 
+#include <GL/gl.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <Rocket/Core.h>
 
+#include "GlRenderInterface.h"
 #include "MemoryFileInterface.h"
 #include "RecordingSystemInterface.h"
 
@@ -88,9 +91,9 @@ body { font-family: 'DejaVu Sans'; font-size: 18px; color: #ffffff; width: 100%;
 
 class Hud {
 public:
-    Hud()
+    explicit Hud(RenderInterface* drawing = nullptr)
     {
-        SetRenderInterface(&render);
+        SetRenderInterface(drawing ? drawing : &render);
         SetSystemInterface(&system);
         SetFileInterface(&files);
         Initialise();
@@ -150,6 +153,81 @@ void BM_LabelChangedFrame(benchmark::State& state)
         benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LabelChangedFrame);
+
+// A player card with a name of range(0) words, its lines clamped to range(1) (0: every
+// line, as the card was before): every frame draws all the lines it keeps.
+void setLongName(Hud& h, const benchmark::State& state)
+{
+    Element* card = h.document->GetElementById("lblWhite");
+    card->SetProperty("width", "137px");
+    card->SetProperty("height", "auto");
+    card->SetProperty("line-clamp", state.range(1) ? std::to_string(state.range(1)).c_str() : "none");
+    String name;
+    const char* words[] = {"engine ", "with ", "a ", "rather ", "long ", "name "};
+    for (long i = 0; i < state.range(0); ++i) name += words[i % 6];
+    card->SetInnerRML(name);
+    h.context->Update();
+    h.context->Render();
+}
+
+void BM_LongNameFrame(benchmark::State& state)
+{
+    Hud h;
+    setLongName(h, state);
+    h.render.triangles = 0;
+    for (auto _ : state) {
+        h.context->Update();
+        h.context->Render();
+    }
+    state.counters["triangles/frame"] =
+        benchmark::Counter(static_cast<double>(h.render.triangles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LongNameFrame)->ArgsProduct({{10, 1000, 100000}, {0, 2}});
+
+// The same frames drawn through OpenGL into a hidden 1024 x 768 window (Mesa's
+// software driver under xvfb-run), finished each time: the frame time a program sees.
+void BM_LongNameFrameGl(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    constexpr int W = 1024, H = 768;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("benchmark", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (gl == nullptr) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        glViewport(0, 0, W, H);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, W, H, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        {
+            GlRenderInterface drawing(H);
+            Hud h(&drawing);
+            setLongName(h, state);
+            for (auto _ : state) {
+                glClear(GL_COLOR_BUFFER_BIT);
+                h.context->Update();
+                h.context->Render();
+                glFinish();
+            }
+        }
+        SDL_GL_DeleteContext(gl);
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_LongNameFrameGl)->ArgsProduct({{10, 1000, 100000}, {0, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
