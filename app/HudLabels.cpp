@@ -85,7 +85,8 @@ std::string HudLabels::fitName(const std::string& full)
     std::string name = full;
     if (name.size() > nameLimit) {
         std::size_t cut = name.rfind(' ', nameLimit);
-        if (cut == std::string::npos || cut == 0) {
+        // Within one long word the cut goes between letters; the word is cut shorter below.
+        if (cut == std::string::npos || cut < nameLimit / 2) {
             cut = nameLimit;
             while (cut > 0 && continuationByte(name[cut]))
                 --cut;

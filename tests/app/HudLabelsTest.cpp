@@ -199,6 +199,8 @@ TEST(HudNames, ANameOfAnyLengthIsCutAtAWordToAFewLinesOfText)
     EXPECT_EQ(words.substr(0, kept.size()), kept);
     EXPECT_EQ(words[kept.size()], ' ') << "cut at a word";
     EXPECT_GT(kept.size(), 100u) << "far more than two card lines show";
+    // One endless word after a short one: cut between its letters.
+    EXPECT_EQ(HudLabels::fitName("A " + std::string(10000, 'x')), "A xxxxxxxxx\u2026");
     // A name within the bound is left as it is.
     const std::string medium = words.substr(0, 150);
     EXPECT_EQ(HudLabels::fitName(medium), medium);
