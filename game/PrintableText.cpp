@@ -1,7 +1,6 @@
 #include "game/PrintableText.h"
 
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -52,27 +51,28 @@ std::string hexEscape(const char* form, unsigned value)
 std::string printableText(std::string_view text, std::size_t limit)
 {
     std::string out;
-    std::size_t shown = 0;
+    std::size_t shown = 0; // characters of out
     for (std::size_t at = 0; at < text.size();) {
-        if (shown == limit)
-            return out + "\u2026";
         unsigned codePoint = 0;
         const std::size_t length = sequenceLength(text, at, codePoint);
-        if (length == 0) {
-            out += hexEscape("\\x%02x", static_cast<unsigned char>(text[at]));
-            ++at;
-        } else {
-            if (codePoint < 0x20 || codePoint == 0x7F)
-                out += hexEscape("\\x%02x", codePoint);
-            else if (codePoint >= 0x80 && codePoint < 0xA0)
-                out += hexEscape("\\u%04x", codePoint);
-            else if (codePoint == '\\')
-                out += "\\\\";
-            else
-                out.append(text.substr(at, length));
-            at += length;
-        }
-        ++shown;
+        std::string piece;
+        if (length == 0)
+            piece = hexEscape("\\x%02x", static_cast<unsigned char>(text[at]));
+        else if (codePoint < 0x20 || codePoint == 0x7F)
+            piece = hexEscape("\\x%02x", codePoint);
+        else if (codePoint >= 0x80 && codePoint < 0xA0)
+            piece = hexEscape("\\u%04x", codePoint);
+        else if (codePoint == '\\')
+            piece = "\\\\";
+        const std::size_t width = piece.empty() ? 1 : piece.size();
+        if (shown + width > limit)
+            return out + "\u2026";
+        if (piece.empty())
+            out.append(text.substr(at, length));
+        else
+            out += piece;
+        shown += width;
+        at += length == 0 ? 1 : length;
     }
     return out;
 }

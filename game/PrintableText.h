@@ -8,7 +8,7 @@
 // made safe to show in a log line, a label or a message box: valid UTF-8 is
 // kept; control characters and bytes that are not UTF-8 become escapes
 // ("\x1b", "\u0085"), a backslash becomes "\\". At most limit characters
-// are kept; a text that was cut ends in "…".
+// are shown, escapes counted as written; a text that was cut ends in "…".
 std::string printableText(std::string_view text, std::size_t limit);
 
 // The usual cuts for a name and for a file or folder path in a message.
