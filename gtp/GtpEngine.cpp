@@ -96,7 +96,8 @@ Move GtpEngine::genmove(const Colour& colour)
     const UnusableReply unusable{printableText(first, shownReplyLimit), first.front() == '=' && vertexForm(payloadWord(first))};
     // A move read from what is left of a cut reply might not be the one meant.
     if (lastReplyCut()) {
-        Player::logger->warn("The reply to genmove was longer than {} bytes and was cut: no move", replyLimit);
+        Player::logger->warn("{}'s reply to genmove was longer than {} bytes and was cut: no move", getName(),
+                             replyLimit);
         unusable_ = unusable;
         return move;
     }

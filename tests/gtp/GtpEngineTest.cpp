@@ -286,7 +286,7 @@ TEST(GtpEngineFake, AGenmoveReplyThatWasCutIsNoMove)
     EXPECT_EQ(move.type, MoveType::None);
     EXPECT_TRUE(engine->unusableReply().mayHavePlayed); // it said E5 first
     EXPECT_EQ(engine->unusableReply().text.rfind("= E5 xxx", 0), 0u);
-    EXPECT_EQ(log.count("The reply to genmove was longer than " + std::to_string(GtpClient::replyLimit) +
+    EXPECT_EQ(log.count("Fake's reply to genmove was longer than " + std::to_string(GtpClient::replyLimit) +
                             " bytes and was cut: no move",
                         warn),
               1);
