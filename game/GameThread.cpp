@@ -484,10 +484,11 @@ void GameThread::run()
             }
             valid = player == referee || referee->play(move);
             if (!valid && !referee->stopped()) {
+                const std::string what = move.type == MoveType::Pass ? "PASS" : formatVertex(move.pos);
                 if (human)
-                    model->showMessage(GameMessage::IllegalMove, formatVertex(move.pos));
+                    model->showMessage(GameMessage::IllegalMove, what);
                 else
-                    refused(player, formatVertex(move.pos), true, true);
+                    refused(player, what, true, true);
             }
             // Only a move the referee accepted reaches the others, so no
             // engine's position drifts from the referee's.
