@@ -501,6 +501,24 @@ TEST(GameThreadFake, UnreadableMovesStopTheGameAfterThreeInARow)
     EXPECT_FALSE(game.model.gameOver);
 }
 
+TEST(GameThreadFake, ARefusedPassIsSaidAsAPass)
+{
+    EnginesFolder folder, scripts;
+    const auto script = scripts.path / "script.txt";
+    std::ofstream(script) << "play B PASS\t? illegal move\\n\\n\n";
+    folder.fake("referee", "Referee", "--script " + script.string(), 1);
+    Game game(folder);
+    game.newGame(9);
+    game.thread->start();
+    game.humanMoves(Move{MoveType::Pass, {}, Colour::Black});
+    game.waitForNextQuestion();
+    game.thread->interrupt();
+    EXPECT_EQ(game.historySize(), 0u);
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.record.message, GameMessage::IllegalMove);
+    EXPECT_EQ(game.model.record.messageSubject, "PASS");
+}
+
 // Replies with ids, stray empty lines and chatter before them stay paired with
 // their commands: the referee's boards and verdicts are those of the moves.
 TEST(GameThreadFake, StrayLinesAndIdsKeepTheRefereeInStep)
