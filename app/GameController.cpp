@@ -44,6 +44,7 @@ void GameController::startUp()
             thread->requireRunningEngines();
             assignSide(0, 0);
             assignSide(1, 0);
+            thread->reportLeftOutEngines();
         },
         [this](std::exception_ptr failure) {
             if (failure) {

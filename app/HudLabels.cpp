@@ -126,6 +126,12 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
     case GameMessage::EngineMoveRefused:
         return Rocket::Core::String(textLimit, "%s's move %s was refused 3 times in a row: the game stops",
                                     escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
+    case GameMessage::EngineReplyUnusable:
+        return Rocket::Core::String(textLimit, "%s gave no usable move 3 times in a row (%s): the game stops",
+                                    escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
+    case GameMessage::EngineLeftOut:
+        return Rocket::Core::String(textLimit, "Left out, could not be started: %s",
+                                    escaped(state.messageSubject).CString());
     default: return "";
     }
 }

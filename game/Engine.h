@@ -17,6 +17,17 @@ public:
     // Whether the engine's process has ended: it will answer nothing more.
     virtual bool stopped() const { return false; }
 
+    // Why the last genmove gave no move (MoveType::None): the reply as the
+    // user may be shown it, and whether the engine may have played it on its
+    // own board (a vertex that was no usable move), so that it must be told
+    // "undo". Empty after a genmove that gave a move.
+    struct UnusableReply {
+        std::string text;
+        bool mayHavePlayed = false;
+    };
+    const UnusableReply& unusableReply() const { return unusable_; }
+
 protected:
     Board board_;
+    UnusableReply unusable_;
 };

@@ -25,6 +25,8 @@ enum class GameMessage : std::int32_t {
     IllegalMove = 10,       // the referee refused the user's move (messageSubject: its vertex)
     EngineStopped = 11,     // messageSubject: the engine's name; the game cannot go on
     EngineMoveRefused = 12, // messageSubject: the engine's name, messageMove: its last move
+    EngineReplyUnusable = 13, // messageSubject: the engine's name, messageMove: its last reply
+    EngineLeftOut = 14,     // messageSubject: the names of the engines that could not be started
 };
 
 // The counted result. A dead stone is worth two points to the side that

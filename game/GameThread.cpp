@@ -9,6 +9,7 @@
 #include "game/Board.h"
 #include "game/LocalHumanPlayer.h"
 #include "game/Logger.h"
+#include "game/PrintableText.h"
 #include "game/TavloModel.h"
 
 namespace {
@@ -97,41 +98,55 @@ GameThread::~GameThread()
 
 void GameThread::loadEngines(const std::string& folder)
 {
+    const auto shownFolder = printableText(folder, printablePathLimit);
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) {
-        std::filesystem::path refereeFile;
-        for (const auto& path : entryFiles(folder)) {
-            const auto file = readEntry(path);
-            const auto& entry = file.entry;
-            if (file.lines < 5)
-                logger->warn("Engine description {} has {} of its five lines", path.string(), file.lines);
-            std::unique_ptr<Engine> engine;
-            try {
-                engine = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
-            } catch (const std::exception& failure) {
-                const auto text =
-                    fmt::format("Cannot start engine '{}' of {}: {}", entry.exe, path.string(), failure.what());
-                logger->error(text);
-                throw RosterError(text);
-            }
-            const unsigned index = static_cast<unsigned>(players.size());
-            engines.push_back(engine.get());
-            engineEntries.push_back(entry);
-            players.push_back(std::move(engine));
-            std::lock_guard roster(rosterLock);
-            const bool referee = file.flag != 0 && findReferee() == nullptr;
-            players[index]->roleFlags = RoleEngine | (referee ? RoleReferee : 0);
+    const bool exists = std::filesystem::exists(folder, error);
+    if (!exists || !std::filesystem::is_directory(folder, error)) {
+        const auto text = exists ? fmt::format("The engines folder {} is not a folder", shownFolder)
+                                 : fmt::format("The engines folder {} is missing", shownFolder);
+        logger->error(text);
+        throw RosterError(text);
+    }
+
+    std::filesystem::path refereeFile;
+    for (const auto& path : entryFiles(folder)) {
+        const auto file = readEntry(path);
+        const auto& entry = file.entry;
+        const auto shownPath = printableText(path.string(), printablePathLimit);
+        if (file.lines < 5)
+            logger->warn("Engine description {} has {} of its five lines", shownPath, file.lines);
+        // The first marked entry is the referee even when it cannot start:
+        // without it no game can be played.
+        const bool referee = file.flag != 0 && refereeFile.empty();
+        std::unique_ptr<Engine> engine;
+        try {
+            engine = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
+        } catch (const std::exception& failure) {
+            const auto text = fmt::format("Cannot start engine '{}' of {}: {}",
+                                          printableText(entry.exe, printableNameLimit), shownPath, failure.what());
             if (referee) {
-                refereeIndex = index;
-                refereeFile = path;
-            } else if (file.flag != 0) {
-                logger->warn("Engines folder: {} is marked as referee too; {} stays the referee", path.string(),
-                             refereeFile.string());
+                logger->error("{} (the referee)", text);
+                throw RosterError(text + " (the referee)");
             }
-            logRole(index);
+            logger->warn("{}; left out", text);
+            leftOut.push_back(printableText(entry.name.empty() ? path.filename().string() : entry.name,
+                                            printableNameLimit));
+            continue;
         }
-    } else {
-        logger->error("The engines folder {} is missing or not a folder", folder);
+        const unsigned index = static_cast<unsigned>(players.size());
+        engines.push_back(engine.get());
+        engineEntries.push_back(entry);
+        players.push_back(std::move(engine));
+        std::lock_guard roster(rosterLock);
+        players[index]->roleFlags = RoleEngine | (referee ? RoleReferee : 0);
+        if (referee) {
+            refereeIndex = index;
+            refereeFile = path;
+        } else if (file.flag != 0) {
+            logger->warn("Engines folder: {} is marked as referee too; {} stays the referee", shownPath,
+                         printableText(refereeFile.string(), printablePathLimit));
+        }
+        logRole(index);
     }
 
     players.push_back(std::make_unique<LocalHumanPlayer>());
@@ -139,12 +154,23 @@ void GameThread::loadEngines(const std::string& folder)
     playerCount = humanIndex + 1;
 
     if (getReferee() == nullptr) {
-        const auto text = fmt::format("No engine in {} is marked as referee: cannot play", folder);
+        const auto text = fmt::format("No engine in {} is marked as referee: cannot play", shownFolder);
         logger->error(text);
         throw RosterError(text);
     }
     sidePlayers[0] = static_cast<int>(humanIndex);
     sidePlayers[1] = static_cast<int>(refereeIndex);
+}
+
+bool GameThread::reportLeftOutEngines()
+{
+    if (leftOut.empty())
+        return false;
+    std::string names;
+    for (const auto& name : leftOut)
+        names += (names.empty() ? "" : ", ") + name;
+    model->showMessage(GameMessage::EngineLeftOut, names);
+    return true;
 }
 
 Engine* GameThread::findReferee() const
@@ -192,6 +218,34 @@ void GameThread::logRole(unsigned index) const
 }
 
 Move GameThread::makeMove(const Position& pos) { return Move{MoveType::Play, pos, colourToMove()}; }
+
+Engine* GameThread::engineOf(const Player* player) const
+{
+    for (auto* engine : engines)
+        if (engine == player)
+            return engine;
+    return nullptr;
+}
+
+void GameThread::refused(Player* player, const std::string& what, bool mayHavePlayed, bool byReferee)
+{
+    refusal.count = player == refusal.player ? refusal.count + 1 : 1;
+    refusal.player = player;
+    if (byReferee)
+        logger->warn("The referee refused {}'s move {} ({} in a row)", player->getName(), what, refusal.count);
+    else
+        logger->warn("{} gave no usable move: '{}' ({} in a row)", player->getName(), what, refusal.count);
+    // The engine may have the move on its own board: take it back there, so
+    // it keeps the referee's position.
+    if (mayHavePlayed)
+        player->undo();
+    if (refusal.count < refusalLimit)
+        return;
+    logger->error("{} gave no usable move {} times in a row, the last {}: the game stops", player->getName(),
+                  refusal.count, what);
+    model->showMessage(byReferee ? GameMessage::EngineMoveRefused : GameMessage::EngineReplyUnusable,
+                       player->getName(), what);
+}
 
 bool GameThread::engineStopped(const Player* player) const
 {
@@ -330,8 +384,7 @@ void GameThread::run()
 {
     running = true;
     interruptRequested = false;
-    const Player* refusedPlayer = nullptr; // whose moves the referee refused last
-    int refusals = 0;                      // in a row
+    refusal = {};
 
     for (;;) {
         bool over, started;
@@ -425,33 +478,23 @@ void GameThread::run()
             }
             if (!onBoard) {
                 logger->warn("Move {} lies off the board; not played", formatMove(move));
+                if (!human)
+                    refused(player, printableText(formatVertex(move.pos), printableNameLimit), true, false);
                 break;
             }
             valid = player == referee || referee->play(move);
             if (!valid && !referee->stopped()) {
-                if (human) {
-                    model->showMessage(GameMessage::IllegalMove, formatVertex(move.pos));
-                } else {
-                    // The engine has the move on its own board: take it back
-                    // there, so it keeps the referee's position.
-                    refusals = player == refusedPlayer ? refusals + 1 : 1;
-                    refusedPlayer = player;
-                    logger->warn("The referee refused {}'s move {} ({} in a row)", player->getName(), formatMove(move),
-                                 refusals);
-                    player->undo();
-                    if (refusals >= refusalLimit) {
-                        logger->error("{}'s moves were refused {} times in a row, the last {}: the game stops",
-                                      player->getName(), refusals, formatMove(move));
-                        model->showMessage(GameMessage::EngineMoveRefused, player->getName(), formatVertex(move.pos));
-                        break;
-                    }
-                }
+                const std::string what = move.type == MoveType::Pass ? "PASS" : formatVertex(move.pos);
+                if (human)
+                    model->showMessage(GameMessage::IllegalMove, what);
+                else
+                    refused(player, what, true, true);
             }
             // Only a move the referee accepted reaches the others, so no
             // engine's position drifts from the referee's.
             if (valid) {
-                if (player == refusedPlayer)
-                    refusedPlayer = nullptr;
+                if (player == refusal.player)
+                    refusal = {};
                 standing.push_back(move);
                 for (auto* other : others) {
                     logger->debug("DEBUG play iter");
@@ -463,6 +506,14 @@ void GameThread::run()
         case MoveType::Resign:
             // A resignation ends the game; GTP has no move for it to tell.
             valid = true;
+            break;
+        case MoveType::None:
+            // An engine's reply that holds no move counts as a refused move:
+            // asked again at once, it would mostly answer the same.
+            if (const Engine* engine = engineOf(player); engine != nullptr && !engine->stopped() && !interruptRequested) {
+                const auto& unusable = engine->unusableReply();
+                refused(player, unusable.text, unusable.mayHavePlayed, false);
+            }
             break;
         default:
             break;
@@ -505,7 +556,7 @@ void GameThread::run()
             model->showMessage(GameMessage::EngineStopped, dead->getName());
             break;
         }
-        if (refusals >= refusalLimit)
+        if (refusal.count >= refusalLimit)
             break;
 
         game.unlock();

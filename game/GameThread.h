@@ -69,8 +69,10 @@ public:
     static constexpr LoadLater loadLater{};
 
     // Loads the engines folder: starts every engine through makeEngine and
-    // adds the human player. Throws RosterError (after logging it) when an
-    // engine cannot be started or no engine is marked as referee.
+    // adds the human player. An engine that cannot be started is left out
+    // with a warning (leftOut). Throws RosterError (after logging it) when
+    // the folder is missing, the referee cannot be started or no engine is
+    // marked as referee.
     GameThread(TavloModel* model, EngineFactory makeEngine, const std::string& enginesFolder = defaultEnginesFolder);
     // Starts no engine: the owner calls loadEngines later, off the UI thread.
     GameThread(TavloModel* model, EngineFactory makeEngine, LoadLater);
@@ -103,6 +105,9 @@ public:
 
     // Roster (UI thread).
     void loadEngines(const std::string& folder);
+    // Says in the model's message which engines were left out at loading,
+    // if any. Loop stopped.
+    bool reportLeftOutEngines();
     void setRole(unsigned playerIndex, int bits, bool set);
     // Gives the side (0 Black, 1 White) to the player step places further on,
     // cyclically; returns its index. May run while the loop runs.
@@ -125,6 +130,7 @@ public:
 
     std::vector<Engine*> engines;                 // loading order, not owned
     std::vector<EngineEntry> engineEntries;       // index parallel to engines
+    std::vector<std::string> leftOut;             // printable names of entries that could not start
     std::vector<std::unique_ptr<Player>> players; // engines, then the human
     unsigned humanIndex = 0;
     unsigned refereeIndex = 0;
@@ -139,6 +145,13 @@ private:
     void logRole(unsigned index) const;            // caller holds rosterLock
     Colour colourToMove();
     bool engineStopped(const Player* player) const;
+    Engine* engineOf(const Player* player) const;
+    // One more move of the engine that was no use: refused by the referee,
+    // off the board, or a reply that held none (what: the vertex or the
+    // reply). Warns, has the engine undo it where it may have played it,
+    // and at refusalLimit in a row says so in the model's message. Loop
+    // thread, game lock held.
+    void refused(Player* player, const std::string& what, bool mayHavePlayed, bool byReferee);
     void signalStart();
     void replayTo(Player& player);                 // caller holds gameLock
     void restartStoppedEngines();                  // loop stopped
@@ -161,6 +174,12 @@ private:
     std::mutex startLock;
     std::condition_variable startSignal;
     bool startSignalled = false;
+
+    // The engine whose moves were no use last, and how many in a row. Loop thread only.
+    struct Refusal {
+        const Player* player = nullptr;
+        int count = 0;
+    } refusal;
 
     // The moves that stand on the referee's board, for bringing a newly
     // assigned engine up to date: handicap stones, then accepted plays and

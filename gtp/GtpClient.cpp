@@ -8,14 +8,20 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/process/args.hpp>
 #include <boost/process/env.hpp>
+#include <boost/process/extend.hpp>
 #include <boost/process/io.hpp>
 #include <boost/process/search_path.hpp>
+
+#include "game/PrintableText.h"
 
 #include "game/Logger.h"
 
@@ -50,16 +56,32 @@ Registry& registry()
 
 constexpr auto reapPoll = 5ms;
 
-// Caller holds the registry lock.
+void reap(GtpClient::Process& process)
+{
+    int status = 0;
+    while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    process.reaped = true;
+}
+
+// Caller holds the registry lock. The engine's process group goes with it
+// (what a wrapper script started, an engine's helpers). The group is
+// signalled before its leader is reaped: until then its id names no other.
 bool tryReap(GtpClient::Process& process)
 {
     if (process.reaped)
         return true;
-    int status = 0;
-    const pid_t done = ::waitpid(process.pid, &status, WNOHANG);
-    if (done == process.pid || (done < 0 && errno == ECHILD))
-        process.reaped = true;
-    return process.reaped;
+    siginfo_t info{};
+    if (::waitid(P_PID, process.pid, &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+        if (errno == ECHILD)
+            process.reaped = true;
+        return process.reaped;
+    }
+    if (info.si_pid != process.pid)
+        return false; // still running
+    ::kill(-process.pid, SIGKILL);
+    reap(process);
+    return true;
 }
 
 // Caller holds the registry lock. SIGKILL cannot be refused, so the wait
@@ -68,11 +90,9 @@ void killAndReap(GtpClient::Process& process)
 {
     if (process.reaped)
         return;
-    ::kill(process.pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    process.reaped = true;
+    ::kill(-process.pid, SIGKILL);
+    ::kill(process.pid, SIGKILL); // in case it left its group
+    reap(process);
 }
 
 // Waits until the deadline for the processes to exit by themselves, without
@@ -127,6 +147,72 @@ void trimRight(std::string& line)
     line.erase(end == std::string::npos ? 0 : end + 1);
 }
 
+// Commands carry no ids, but an engine may answer with one: "=7 D4" is read
+// as "= D4", "?3" as "?".
+void dropId(std::string& line)
+{
+    if (line.empty() || (line[0] != '=' && line[0] != '?'))
+        return;
+    std::size_t end = 1;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    if (end == 1 || (end < line.size() && line[end] != ' ' && line[end] != '\t'))
+        return;
+    line.erase(1, end - 1);
+}
+
+// Whether the line opens a reply: '=' or '?' after any blanks.
+bool opensReply(const std::string& line)
+{
+    const auto first = line.find_first_not_of(" \t");
+    return first != std::string::npos && (line[first] == '=' || line[first] == '?');
+}
+
+// The file named exe in one of the folders that exists but may not be run;
+// empty when there is none.
+std::string notExecutable(const std::string& exe, const std::vector<boost::filesystem::path>& folders)
+{
+    for (const auto& folder : folders) {
+        const auto candidate = folder / exe;
+        boost::system::error_code error;
+        if (boost::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) != 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// The highest descriptor number worth looking at where close_range() is missing.
+int descriptorBound()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 65536)
+        return 65536;
+    return static_cast<int>(limit.rlim_cur);
+}
+
+// In the child between fork and exec, so only async-signal-safe calls: a
+// process group of its own, so the engine ends with everything it started;
+// and every descriptor above the standard streams closed at the exec (the
+// sound device, files and pipes of ours). Marking rather than closing keeps
+// the launcher's own pipe that reports a failed exec.
+void prepareEngineProcess(int bound)
+{
+    ::setpgid(0, 0);
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (int fd = 3; fd < bound; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
+std::string boundText(std::chrono::milliseconds bound)
+{
+    const auto millis = bound.count();
+    return millis % 1000 == 0 ? fmt::format("{} s", millis / 1000) : fmt::format("{} ms", millis);
+}
+
 } // namespace
 
 GtpClient::GtpClient(const std::string& exe, const std::string& args, const std::string& dir)
@@ -139,15 +225,25 @@ GtpClient::GtpClient(const std::string& exe, const std::string& args, const std:
     auto searchList = boost::this_process::path();
     searchList.emplace_back(dir);
     const auto found = bp::search_path(exe, searchList);
-    if (found.empty())
+    if (found.empty()) {
+        if (const auto file = notExecutable(exe, searchList); !file.empty())
+            throw bp::process_error(std::make_error_code(std::errc::permission_denied),
+                                    "engine file '" + printableText(file, printablePathLimit) + "' is not executable");
         throw bp::process_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                                "cannot find engine '" + exe + "' on PATH or in '" + dir + "'");
+                                "cannot find engine '" + printableText(exe, printableNameLimit) + "' on PATH or in '" +
+                                    printableText(dir, printablePathLimit) + "'");
+    }
 
     logger->info("running child");
+    const int bound = descriptorBound();
     // Standard error goes to the null device rather than staying closed: a
     // closed descriptor 2 could be reused by a file the engine opens.
     engineProcess = bp::child(found, bp::args(splitWords(args)), bp::std_out > engineOut, bp::std_in < engineIn,
-                              bp::std_err > bp::null);
+                              bp::std_err > bp::null,
+                              bp::extend::on_exec_setup([bound](auto&) { prepareEngineProcess(bound); }));
+    // Also from this side, so that the group exists before anything is sent
+    // to it; fails harmlessly once the child has done it and run exec.
+    ::setpgid(engineProcess.id(), engineProcess.id());
     // From here on the registry reaps the process, not the child object.
     process = std::make_shared<Process>();
     process->pid = engineProcess.id();
@@ -245,9 +341,20 @@ void GtpClient::reapEnded()
     killAndReap(*process);
 }
 
-GtpClient::LineRead GtpClient::readLine(std::string& line, std::chrono::steady_clock::time_point deadline)
+void GtpClient::stopOutOfStep()
+{
+    {
+        std::lock_guard lock(registry().lock);
+        killAndReap(*process);
+    }
+    ended = true;
+}
+
+GtpClient::LineRead GtpClient::readLine(std::string& line, std::size_t keep, std::size_t& dropped,
+                                        std::chrono::steady_clock::time_point deadline)
 {
     line.clear();
+    dropped = 0;
     auto* buffer = engineOut.rdbuf();
     const int fd = engineOut.pipe().native_source();
     for (;;) {
@@ -267,11 +374,14 @@ GtpClient::LineRead GtpClient::readLine(std::string& line, std::chrono::steady_c
         const int c = buffer->sbumpc();
         if (c == std::char_traits<char>::eof()) {
             engineOut.setstate(std::ios::eofbit | std::ios::failbit);
-            return line.empty() ? LineRead::End : LineRead::Line;
+            return line.empty() && dropped == 0 ? LineRead::End : LineRead::Line;
         }
         if (c == '\n')
             return LineRead::Line;
-        line.push_back(static_cast<char>(c));
+        if (line.size() < keep)
+            line.push_back(static_cast<char>(c));
+        else
+            ++dropped;
     }
 }
 
@@ -307,6 +417,8 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
     logger->info("getting response...");
 
     Reply reply;
+    replyCut = false;
+    skippedLine.clear();
     {
         // endAll() may have ended it; what its "quit" left in the pipe is no reply.
         std::lock_guard lock(registry().lock);
@@ -321,18 +433,23 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
 
     const auto deadline = std::chrono::steady_clock::now() + bound;
     auto level = spdlog::level::info;
+    bool started = false;     // a line opening the reply has come
+    std::size_t logged = 0;   // bytes of this exchange kept and logged
+    std::size_t leftOut = 0;  // bytes read past replyLimit and dropped
+    std::size_t notGtp = 0;   // bytes before the reply that are not GTP
     std::string line;
     for (;;) {
-        const auto read = readLine(line, deadline);
+        std::size_t dropped = 0;
+        const auto read = readLine(line, replyLimit - std::min(logged, replyLimit), dropped, deadline);
         if (read == LineRead::TimedOut) {
-            const auto millis = bound.count();
-            logger->error("{} gave no complete reply to '{}' within {}; stopping the engine", exe, command,
-                          millis % 1000 == 0 ? fmt::format("{} s", millis / 1000) : fmt::format("{} ms", millis));
-            {
-                std::lock_guard lock(registry().lock);
-                killAndReap(*process);
-            }
-            ended = true;
+            if (!started && notGtp > 0)
+                logger->error("{} gave no GTP reply to '{}' within {}, only lines that are not GTP; stopping the "
+                              "engine",
+                              exe, command, boundText(bound));
+            else
+                logger->error("{} gave no complete reply to '{}' within {}; stopping the engine", exe, command,
+                              boundText(bound));
+            stopOutOfStep();
             return {};
         }
         if (read == LineRead::End) {
@@ -340,17 +457,52 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
             break;
         }
         trimRight(line);
-        if (reply.empty())
-            level = (!line.empty() && line.front() == '=') ? spdlog::level::info : spdlog::level::err;
+        logged += line.size();
+        leftOut += dropped;
+        const bool blank = line.empty() && dropped == 0;
+        if (!started && blank)
+            continue; // a stray line end, left over from an earlier reply or a banner
+        if (!started && !opensReply(line)) {
+            if (skippedLine.empty()) {
+                skippedLine = line.empty() ? std::string("…") : line.substr(0, 200);
+                logger->warn("{} wrote lines that are not GTP before its reply to '{}'; skipped", exe, command);
+            }
+            if (!line.empty())
+                logger->info("{1} >> {0}", line, exe);
+            notGtp += line.size() + dropped;
+            if (notGtp > replyLimit) {
+                logger->error("{} wrote more than {} bytes that are not GTP before its reply to '{}'; stopping the "
+                              "engine",
+                              exe, replyLimit, command);
+                stopOutOfStep();
+                return {};
+            }
+            if (!engineOut) {
+                reapEnded();
+                break;
+            }
+            continue;
+        }
+        if (!started)
+            level = line.front() == '=' ? spdlog::level::info : spdlog::level::err;
+        started = true;
+        if (dropped > 0)
+            replyCut = true;
         // The empty line that closes a failure reply is framing, not a failure.
-        logger->log(line.empty() && !reply.empty() ? spdlog::level::info : level, "{1} >> {0}", line, exe);
-        if (line.empty())
+        if (!line.empty() || blank)
+            logger->log(blank ? spdlog::level::info : level, "{1} >> {0}", line, exe);
+        if (blank)
             break;
-        reply.push_back(line);
+        if (reply.empty())
+            dropId(line);
+        if (!line.empty())
+            reply.push_back(line);
         if (!engineOut) {
             reapEnded();
             break;
         }
     }
+    if (leftOut > 0)
+        logger->warn("{}: {} bytes of its reply to '{}' past the first {} left out", exe, leftOut, command, replyLimit);
     return reply;
 }

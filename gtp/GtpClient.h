@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,16 @@ public:
     static constexpr std::chrono::seconds shortReplyTimeout{30};
     // How long an engine has to end after "quit" before it is killed.
     static constexpr std::chrono::seconds quitGrace{1};
+    // How much of one reply is kept and logged; the rest is read and dropped,
+    // so that no engine can fill the memory or the disk.
+    static constexpr std::size_t replyLimit = 1 << 20;
 
-    // Finds exe on PATH, then in dir, and starts it with the words of args.
-    // The engine inherits the working directory and the environment, but no
-    // descriptor of ours (pipes are close-on-exec); its standard error goes
-    // nowhere. Throws boost::process::process_error when the executable is
-    // not found or cannot be started.
+    // Finds exe on PATH, then in dir, and starts it with the words of args,
+    // in a process group of its own that is ended with it. The engine
+    // inherits the working directory and the environment, but no descriptor
+    // besides its three standard streams; its standard error goes nowhere.
+    // Throws boost::process::process_error when the executable is not found,
+    // is not executable, or cannot be started.
     GtpClient(const std::string& exe, const std::string& args, const std::string& dir);
     // Ends the engine as end() does.
     ~GtpClient();
@@ -41,11 +46,20 @@ public:
 
     // Sends one command line (without its line end) and returns the reply's
     // lines, trailing white space removed, the closing empty line left out.
+    // The reply starts at the first line whose first non-blank character is
+    // '=' or '?': empty lines before it are skipped, other lines there are
+    // skipped with one warning. An id after the first '=' or '?' ("=7 D4")
+    // is dropped ("= D4"). Past replyLimit the reply is cut (lastReplyCut).
     // An ended or broken engine gives an empty reply at once (its process
-    // reaped). A reply that does not complete within the command's bound
-    // ends the engine's process (a late answer would pair with the wrong
-    // command) and gives an empty reply.
+    // reaped). A reply that does not complete within the command's bound, or
+    // more than replyLimit that is not GTP before it, ends the engine's
+    // process (a late answer would pair with the wrong command) and gives an
+    // empty reply.
     Reply issueCommand(const std::string& command);
+    // Whether the last reply was longer than replyLimit and lost its end.
+    bool lastReplyCut() const { return replyCut; }
+    // The first line that was not GTP before the last reply; empty if none.
+    const std::string& lastSkippedLine() const { return skippedLine; }
 
     // A reply succeeded when its first line starts with '='.
     static bool succeeded(const Reply& reply) { return !reply.empty() && reply.front().front() == '='; }
@@ -80,7 +94,12 @@ public:
 
 private:
     enum class LineRead { Line, End, TimedOut };
-    LineRead readLine(std::string& line, std::chrono::steady_clock::time_point deadline);
+    // Reads up to the next line feed; keeps at most keep bytes of the line
+    // and counts the rest in dropped.
+    LineRead readLine(std::string& line, std::size_t keep, std::size_t& dropped,
+                      std::chrono::steady_clock::time_point deadline);
+    // Stops the engine after an exchange that cannot be brought back in step.
+    void stopOutOfStep();
     Reply exchange(const std::string& command, std::chrono::milliseconds bound);
     // The engine's output has ended: reap it, killing it when it does not
     // exit within the grace.
@@ -96,6 +115,8 @@ private:
     // The engine's output has ended or it was stopped. Written by the thread
     // that talks to the engine; hasEnded() may be asked from another.
     std::atomic<bool> ended{false};
+    bool replyCut = false;
+    std::string skippedLine;
     // Shared with the process-wide registry that endAll() works on.
     std::shared_ptr<Process> process;
 };

@@ -4,7 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "game/PrintableText.h"
+
 namespace {
+
+// How much of an unusable reply a warning or the message line shows.
+constexpr std::size_t shownReplyLimit = 40;
 
 Colour opposite(Colour stone)
 {
@@ -17,6 +22,25 @@ Colour opposite(Colour stone)
 
 // The text of a list reply's first line after "= ".
 std::string payloadOf(const std::string& line) { return line.size() > 2 ? line.substr(2) : std::string(); }
+
+// The first word after the reply's '=' or '?'.
+std::string payloadWord(const std::string& line)
+{
+    std::istringstream in(line.substr(1));
+    std::string word;
+    in >> word;
+    return word;
+}
+
+// A letter, then digits: the form of a vertex, whatever board it fits. An
+// engine that answered so may have played it on its own board.
+bool vertexForm(const std::string& word)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (word.size() < 2 || !letter(word[0]))
+        return false;
+    return word.find_first_not_of("0123456789", 1) == std::string::npos;
+}
 
 } // namespace
 
@@ -41,14 +65,17 @@ std::unique_ptr<GtpEngine> GtpEngine::start(const std::string& name, const std::
     auto engine = std::make_unique<GtpEngine>(name, exe, args, dir);
     engine->setReplyTimeouts(quick, thinking);
     // An engine that is already dead, hangs or talks nonsense is caught here
-    // rather than at the first move.
-    const auto reply = engine->issueCommand("protocol_version");
-    if (succeeded(reply) && !engine->hasEnded())
+    // rather than at the first move. Any answer in GTP form will do, a
+    // refusal too; the command is the one every game starts with anyway.
+    const auto reply = engine->issueCommand("boardsize 19");
+    if (!reply.empty() && !engine->hasEnded())
         return engine;
-    if (succeeded(reply))
-        throw std::runtime_error("it ended right after its first command");
     if (!reply.empty())
-        throw std::runtime_error("it answered its first command with '" + reply.front() + "'");
+        throw std::runtime_error("it ended right after its first command");
+    if (!engine->lastSkippedLine().empty())
+        throw std::runtime_error(fmt::format("it gave no GTP reply to its first command within {} ms, only lines "
+                                             "that are not GTP, such as '{}'",
+                                             quick.count(), printableText(engine->lastSkippedLine(), shownReplyLimit)));
     throw std::runtime_error(fmt::format("it ended or gave no reply to its first command within {} ms", quick.count()));
 }
 
@@ -57,19 +84,33 @@ bool GtpEngine::command(const std::string& text) { return succeeded(issueCommand
 Move GtpEngine::genmove(const Colour& colour)
 {
     Move move{MoveType::None, Position{}, colour};
+    unusable_ = {};
     const auto reply = issueCommand(colour == Colour::Black ? "genmove B" : "genmove W");
     if (reply.empty()) {
         Player::logger->warn("Invalid GTP response.");
+        unusable_ = {"no reply", false};
         return move;
     }
-    Player::logger->debug("Parsing move string [{}]", reply.front());
-    std::istringstream in(reply.front());
+    const std::string& first = reply.front();
+    Player::logger->debug("Parsing move string [{}]", printableText(first, 200));
+    const UnusableReply unusable{printableText(first, shownReplyLimit), first.front() == '=' && vertexForm(payloadWord(first))};
+    // A move read from what is left of a cut reply might not be the one meant.
+    if (lastReplyCut()) {
+        Player::logger->warn("{}'s reply to genmove was longer than {} bytes and was cut: no move", getName(),
+                             replyLimit);
+        unusable_ = unusable;
+        return move;
+    }
+    std::istringstream in(first);
     in >> move;
     // A vertex off the board in play (a lower-case or out-of-range one) is no move.
     if (move.type == MoveType::Play && !isOnBoard(move.pos, board_.size)) {
-        Player::logger->warn("Move {} lies off the board of size {}", formatVertex(move.pos), board_.size);
+        Player::logger->warn("Move {} lies off the board of size {}", printableText(payloadWord(first), shownReplyLimit),
+                             board_.size);
         move = Move{MoveType::None, Position{}, colour};
     }
+    if (move.type == MoveType::None)
+        unusable_ = unusable;
     return move;
 }
 

@@ -21,11 +21,12 @@ public:
     // Sends "quit", gives the engine quitGrace to end, then kills it.
     ~GtpEngine() override;
 
-    // Starts the engine and has it answer a first command ("protocol_version")
-    // within the quick bound; the two bounds then hold for its whole life.
-    // Throws boost::process::process_error when it cannot be started, and
-    // std::runtime_error when it is dead at once or fails that first command
-    // (too slow, silent, '?' or garbage): such an engine cannot be used.
+    // Starts the engine and has it answer a first command ("boardsize 19")
+    // within the quick bound; any answer in GTP form, '?' too, will do. The
+    // two bounds then hold for its whole life. Throws
+    // boost::process::process_error when it cannot be started, and
+    // std::runtime_error when it dies, stays silent past the bound or writes
+    // only what is not GTP: such an engine cannot be used.
     static std::unique_ptr<GtpEngine> start(const std::string& name, const std::string& exe, const std::string& args,
                                             const std::string& dir,
                                             std::chrono::milliseconds quick = shortReplyTimeout,
@@ -37,6 +38,8 @@ public:
         return start(name, exe, args, dir);
     }
 
+    // A reply with no usable move (a failure, no vertex, a vertex off the
+    // board, a cut reply) gives MoveType::None and says why in unusableReply().
     Move genmove(const Colour& colour) override;
     bool play(const Move& move) override;
     bool boardsize(int size) override;

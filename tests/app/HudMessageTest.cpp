@@ -42,6 +42,9 @@ TEST_F(HudMessageTest, RefusalsStopsAndWaitsAreSaidInWords)
         {GameMessage::EngineStopped,     "GNU Go",   "",   "",       "GNU Go has stopped: the game cannot go on"},
         {GameMessage::EngineMoveRefused, "Go<bot>&", "E5", "",
          "Go&lt;bot&gt;&amp;'s move E5 was refused 3 times in a row: the game stops"},
+        {GameMessage::EngineReplyUnusable, "Fake", "? what", "",
+         "Fake gave no usable move 3 times in a row (? what): the game stops"},
+        {GameMessage::EngineLeftOut,     "Bad, \\x01name", "", "", "Left out, could not be started: Bad, \\x01name"},
         {GameMessage::IllegalMove,       "D4",       "",   "GNU Go", "Waiting for GNU Go\u2026"}, // the wait comes first
         {GameMessage::IllegalMove,       "D4",       "",   "",       "D4 is not a legal move"},   // and goes again
         {GameMessage::None,              "",         "",   "",       ""},

@@ -126,3 +126,30 @@ TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
     quitTime(tavlo, exitCode);
     EXPECT_EQ(exitCode, 0);
 }
+
+TEST(ProgramEngine, AnOptionalEngineThatCannotStartIsLeftOut)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Good", "", 1);
+    std::ofstream(folder.path / "config" / "engines.enabled" / "Bad") << "/nowhere\nno-such-engine\n\nBad\n0\n";
+    Program tavlo({"-v", "debug"}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
+    EXPECT_TRUE(tavlo.waitForLog(R"(\[warning\] Cannot start engine 'no-such-engine' of .*/Bad: .*; left out)"))
+        << tavlo.log();
+    EXPECT_FALSE(tavlo.closeErrorBox());
+    tavlo.key("Escape");
+    EXPECT_EQ(tavlo.waitForExit(), 0);
+}
+
+TEST(ProgramEngine, AMissingEnginesFolderIsSaidSo)
+{
+    ScratchFolder folder;
+    fs::remove(folder.path / "config" / "engines.enabled");
+    Program tavlo({}, folder.path.string());
+    EXPECT_NE(tavlo.waitForExit(30s), 0);
+    EXPECT_EQ(tavlo.errorBoxesClosed(), 1) << "no error box";
+    EXPECT_TRUE(tavlo.log().find("Tavlo cannot go on: The engines folder ./config/engines.enabled is missing") !=
+                std::string::npos)
+        << tavlo.log();
+}

@@ -124,43 +124,124 @@ TEST(EnginesFolder, LinksToFilesCountAndKeepTheirArguments)
     EXPECT_EQ(game.engineEntries[0].args, "--crlf  --delay-ms 0");
 }
 
-TEST(EnginesFolder, AnEngineThatFailsItsFirstCommandCannotStart)
+// An engine that cannot start is left out with a warning; only the referee
+// is needed for a game, and without it the roster cannot be built.
+TEST(EnginesFolder, AnEngineThatCannotStartIsLeftOutUnlessItIsTheReferee)
 {
     struct Case {
         const char* what;
         const char* options;
+        const char* exe; // nullptr: the fake engine
+        const char* reason;
     } cases[] = {
-        {"dead at start", "--exit-at-start"},
-        {"refuses", "--fail"},
-        {"junk", "--junk"},
-        {"silent", "--silent --ignore-term"},
-        {"slow", "--slow-first-ms 3000"},
+        {"dead at start", "--exit-at-start", nullptr, "ended or gave no reply to its first command"},
+        {"junk", "--junk", nullptr, "only lines that are not GTP"},
+        {"silent", "--silent --ignore-term", nullptr, "ended or gave no reply to its first command within 500 ms"},
+        {"slow", "--slow-first-ms 3000", nullptr, "ended or gave no reply to its first command within 500 ms"},
+        {"missing", "", "no-such-engine", "cannot find engine 'no-such-engine'"},
+        {"not executable", "", "plain-file", "is not executable"},
     };
     for (const auto& c : cases) {
-        Scratch scratch;
-        // "a" starts fine and must not outlive the failure of "b".
-        std::ofstream(scratch.engines / "a") << fakeEngineDescription("Good", 1);
-        std::ofstream(scratch.engines / "b") << fakeEngineDescription("Bad", 0, c.options);
-        std::vector<int> pids;
-        EngineFactory quick = [&](const std::string& name, const std::string& exe, const std::string& args,
-                                  const std::string& dir) -> std::unique_ptr<Engine> {
-            auto engine = GtpEngine::start(name, exe, args, dir, 500ms, 5s);
-            pids.push_back(engine->processId());
-            return engine;
-        };
+        for (const bool asReferee : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (asReferee ? ", as referee" : ""));
+            Scratch scratch;
+            std::ofstream(scratch.root / "plain-file") << "not a program\n";
+            // "a" starts fine; as the referee it must not outlive the failure of "b".
+            std::ofstream(scratch.engines / "a") << fakeEngineDescription("Good", asReferee ? 0 : 1);
+            const std::string bad = c.exe ? scratch.root.string() + "\n" + c.exe + "\n\nBad\n" + (asReferee ? "1" : "0") + "\n"
+                                          : fakeEngineDescription("Bad", asReferee ? 1 : 0, c.options);
+            std::ofstream(scratch.engines / "b") << bad;
+            std::vector<int> pids;
+            EngineFactory quick = [&](const std::string& name, const std::string& exe, const std::string& args,
+                                      const std::string& dir) -> std::unique_ptr<Engine> {
+                auto engine = GtpEngine::start(name, exe, args, dir, 500ms, 5s);
+                pids.push_back(engine->processId());
+                return engine;
+            };
+            const std::string expected = "Cannot start engine '" + std::string(c.exe ? c.exe : fakeName.c_str()) +
+                                         "' of " + (scratch.engines / "b").string() + ": ";
+            LogCapture log;
+            TavloModel model(nullptr, 19, 0, 0);
+            if (asReferee) {
+                try {
+                    GameThread game(&model, quick, scratch.engines.string());
+                    ADD_FAILURE() << "the roster was built without its referee";
+                } catch (const RosterError& error) {
+                    const std::string text = error.what();
+                    EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+                    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+                    EXPECT_NE(text.find("(the referee)"), std::string::npos) << text;
+                    EXPECT_EQ(log.count(text, spdlog::level::err), 1);
+                }
+                ASSERT_EQ(pids.size(), 1u);
+                EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pids[0])));
+                continue;
+            }
+            GameThread game(&model, quick, scratch.engines.string());
+            ASSERT_EQ(game.engines.size(), 1u);
+            EXPECT_EQ(game.getReferee()->getName(), "Good");
+            EXPECT_EQ(game.leftOut, std::vector<std::string>{"Bad"});
+            int warnings = 0;
+            for (const auto& line : log.lines())
+                warnings += line.level == spdlog::level::warn && line.text.rfind(expected, 0) == 0 &&
+                            line.text.find(c.reason) != std::string::npos &&
+                            line.text.size() > 10 && line.text.substr(line.text.size() - 10) == "; left out";
+            EXPECT_EQ(warnings, 1);
+            EXPECT_TRUE(game.reportLeftOutEngines());
+            std::lock_guard lock(model.modelLock);
+            EXPECT_EQ(model.record.message, GameMessage::EngineLeftOut);
+            EXPECT_EQ(model.record.messageSubject, "Bad");
+        }
+    }
+}
+
+// Names from the folder reach the log and the messages escaped and cut.
+TEST(EnginesFolder, NamesFromABinaryFileAreShownEscaped)
+{
+    Scratch scratch;
+    std::ofstream(scratch.engines / "a") << fakeEngineDescription("Good", 1);
+    std::string binary = "\x7f" "ELF\x02\x01\x01\n";
+    binary += "\x1b[2J\xff\xfe" + std::string(300, 'A') + "\n\n\x01\x02name\n0\n";
+    std::ofstream(scratch.engines / "b", std::ios::binary) << binary;
+    LogCapture log;
+    TavloModel model(nullptr, 19, 0, 0);
+    GameThread game(&model, &GtpEngine::create, scratch.engines.string());
+    ASSERT_EQ(game.leftOut.size(), 1u);
+    EXPECT_EQ(game.leftOut[0], "\\x01\\x02name");
+    int warnings = 0;
+    for (const auto& line : log.lines()) {
+        if (line.text.rfind("Cannot start engine '", 0) != 0)
+            continue;
+        ++warnings;
+        for (const char c : line.text)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << line.text;
+        EXPECT_NE(line.text.find("'\\x1b[2J\\xff\\xfe" + std::string(80 - 15, 'A') + "\u2026'"), std::string::npos)
+            << line.text;
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST(EnginesFolder, AMissingFolderIsSaidSo)
+{
+    Scratch scratch;
+    std::ofstream(scratch.root / "file") << "";
+    struct Case {
+        std::string folder;
+        std::string message;
+    } cases[] = {
+        {(scratch.root / "nowhere").string(), "The engines folder " + (scratch.root / "nowhere").string() + " is missing"},
+        {(scratch.root / "file").string(), "The engines folder " + (scratch.root / "file").string() + " is not a folder"},
+        {scratch.engines.string(), "No engine in " + scratch.engines.string() + " is marked as referee: cannot play"},
+    };
+    for (const auto& c : cases) {
         LogCapture log;
         TavloModel model(nullptr, 19, 0, 0);
         try {
-            GameThread game(&model, quick, scratch.engines.string());
-            ADD_FAILURE() << c.what << ": the roster was built";
+            GameThread game(&model, &GtpEngine::create, c.folder);
+            ADD_FAILURE() << c.folder << ": the roster was built";
         } catch (const RosterError& error) {
-            const std::string text = error.what();
-            EXPECT_NE(text.find("Cannot start engine '" + fakeName + "' of " + (scratch.engines / "b").string()),
-                      std::string::npos)
-                << text;
-            EXPECT_EQ(log.count(text, spdlog::level::err), 1) << c.what;
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(log.count(c.message, spdlog::level::err), 1);
         }
-        ASSERT_EQ(pids.size(), 1u) << c.what;
-        EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pids[0]))) << c.what;
     }
 }

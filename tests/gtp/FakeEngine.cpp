@@ -3,11 +3,16 @@
 // engines can be tried on replies and failures a real engine never gives.
 // Framing:
 //   --crlf              end reply lines with CR LF
-//   --extra-empty       print one more empty line after every reply
+//   --extra-empty       print one more empty line after every reply (scripted too)
 //   --leading-blank     put two spaces before the '='
 //   --fragments         write each reply a byte at a time
 //   --script FILE       lines "command<TAB>reply", reply with \n escapes; the
 //                       reply's text is written as is and must end the framing
+//   --ids               put the command's number after the '=' or '?': "=3 D4"
+//   --banner TEXT       write the line TEXT once at start, before any reply
+//   --chatter TEXT      write the line TEXT before every reply
+//   --long-on WORD N    to commands that start with WORD, add a blank and N
+//                       bytes of 'x' to the reply's first line
 // Slow and silent:
 //   --delay-ms N        wait N ms before each reply
 //   --slow-first-ms N   wait N ms before the first reply only
@@ -16,6 +21,11 @@
 //                       answering for good (quit included)
 //   --hang-after N      answer N commands, then hang as above
 //   --ignore-term       ignore SIGTERM, so only SIGKILL ends it
+// Processes:
+//   --wrapped           run as a wrapper script that does not exec would: the
+//                       engine is a child process, this one waits for it
+//   --helper            start a child process that sleeps for good (one of
+//                       an engine's helpers)
 // Dying:
 //   --exit-at-start     exit before reading anything
 //   --exit-on WORD      exit without an answer on a command that starts with WORD
@@ -31,9 +41,15 @@
 //                       (may be given more than once)
 // Commands it knows itself: "quit" (answers and exits), "whoami" (the path of
 // this executable), "cwd" (its working directory), "args" (its arguments),
-// "pid" (its process id).
+// "pid" (its process id), "helper" (its helper's process id), "fds" (its open
+// descriptors), "stones" (how many moves stand on its own board: vertices it
+// was told with "play" or answered to "genmove" with --moves, less those
+// taken back with "undo"; "boardsize" and "clear_board" empty it).
 // Any other command is echoed: "= <command>".
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -45,7 +61,9 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <limits.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -82,14 +100,39 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return !prefix.empty() && text.rfind(prefix, 0) == 0;
 }
 
+// A letter, then digits: a move an engine would put on its board.
+bool vertexLike(const std::string& word)
+{
+    return word.size() >= 2 && std::isalpha(static_cast<unsigned char>(word[0])) &&
+           word.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+std::string openDescriptors()
+{
+    std::vector<int> fds;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        const int own = dirfd(dir);
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
+                fds.push_back(std::atoi(entry->d_name));
+        closedir(dir);
+    }
+    std::sort(fds.begin(), fds.end());
+    std::string text;
+    for (int fd : fds)
+        text += (text.empty() ? "" : " ") + std::to_string(fd);
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool crlf = false, extraEmpty = false, leadingBlank = false, fail = false, silent = false, cutOff = false,
-         fragments = false, junk = false, exitAtStart = false;
+         fragments = false, junk = false, exitAtStart = false, ids = false, wrapped = false, helper = false;
     int delayMs = 0, slowFirstMs = 0, hangAfter = -1;
-    std::string exitOn, crashOn, hangOn, junkOn;
+    std::size_t longBytes = 0;
+    std::string exitOn, crashOn, hangOn, junkOn, banner, chatter, longOn;
     std::vector<std::string> moves;
     std::set<std::string> refused;
     std::map<std::string, std::string> script;
@@ -113,6 +156,15 @@ int main(int argc, char** argv)
         else if (arg == "--fragments") fragments = true;
         else if (arg == "--junk") junk = true;
         else if (arg == "--exit-at-start") exitAtStart = true;
+        else if (arg == "--ids") ids = true;
+        else if (arg == "--wrapped") wrapped = true;
+        else if (arg == "--helper") helper = true;
+        else if (arg == "--banner") banner = value();
+        else if (arg == "--chatter") chatter = value();
+        else if (arg == "--long-on") {
+            longOn = value();
+            longBytes = std::stoul(value());
+        }
         else if (arg == "--ignore-term") std::signal(SIGTERM, SIG_IGN);
         else if (arg == "--exit-on") exitOn = value();
         else if (arg == "--crash-on") crashOn = value();
@@ -137,6 +189,22 @@ int main(int argc, char** argv)
     }
     if (exitAtStart)
         return 0;
+    if (wrapped) {
+        // As a shell runs a script's last command without exec: the engine is
+        // the child, with the same standard streams.
+        const pid_t child = ::fork();
+        if (child > 0) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        }
+    }
+    pid_t helperPid = -1;
+    if (helper && (helperPid = ::fork()) == 0) {
+        ::close(0);
+        ::close(1);
+        hangForever();
+    }
 
     const std::string eol = crlf ? "\r\n" : "\n";
     auto send = [&](const std::string& text) {
@@ -154,6 +222,9 @@ int main(int argc, char** argv)
 
     size_t nextMove = 0;
     int answered = 0;
+    std::vector<std::string> stones;
+    if (!banner.empty())
+        send(banner + eol);
     for (std::string command; std::getline(std::cin, command);) {
         if (silent)
             continue;
@@ -172,8 +243,10 @@ int main(int argc, char** argv)
             send("= partial");
             return 0;
         }
+        if (!chatter.empty())
+            send(chatter + eol);
         if (auto it = script.find(command); it != script.end()) {
-            send(it->second);
+            send(it->second + (extraEmpty ? eol : ""));
             continue;
         }
         if (junk || startsWith(command, junkOn)) {
@@ -188,18 +261,38 @@ int main(int argc, char** argv)
         if (verb == "play" && refused.count(vertex)) {
             payload = "illegal move";
             failure = true;
-        } else if (command == "whoami") payload = selfPath();
+        } else if (verb == "play") {
+            if (vertexLike(vertex))
+                stones.push_back(vertex);
+        } else if (verb == "undo") {
+            if (!stones.empty())
+                stones.pop_back();
+        } else if (verb == "boardsize" || verb == "clear_board") {
+            stones.clear();
+        } else if (command == "stones") payload = std::to_string(stones.size());
+        else if (command == "helper") payload = std::to_string(helperPid);
+        else if (command == "fds") payload = openDescriptors();
+        else if (command == "whoami") payload = selfPath();
         else if (command == "cwd") {
             char buffer[PATH_MAX];
             payload = getcwd(buffer, sizeof buffer) ? buffer : "?";
         } else if (command == "args") payload = allArgs;
         else if (command == "pid") payload = std::to_string(::getpid());
-        else if (verb == "genmove" && !moves.empty())
+        else if (verb == "genmove" && !moves.empty()) {
             payload = nextMove < moves.size() ? moves[nextMove++] : "pass";
+            std::istringstream reply(payload);
+            std::string word;
+            if (reply >> word && vertexLike(word))
+                stones.push_back(word);
+        }
+        if (startsWith(command, longOn))
+            payload += " " + std::string(longBytes, 'x');
 
+        const std::string id = ids ? std::to_string(answered) : "";
         std::string reply = (leadingBlank ? "  " : "") +
-                            (failure ? "? " + std::string(fail ? "unknown command" : payload) : "= " + payload) + eol +
-                            eol;
+                            (failure ? "?" + id + " " + std::string(fail ? "unknown command" : payload)
+                                     : "=" + id + " " + payload) +
+                            eol + eol;
         if (extraEmpty)
             reply += eol;
         send(reply);

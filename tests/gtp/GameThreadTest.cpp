@@ -475,19 +475,74 @@ TEST(GameThreadFake, EngineThatDiesEndsTheGameThreadCleanly)
     EXPECT_FALSE(game.over());
 }
 
-TEST(GameThreadFake, UnreadableMovesAreAskedAgainWithoutEffect)
+TEST(GameThreadFake, UnreadableMovesStopTheGameAfterThreeInARow)
 {
     EnginesFolder folder;
-    folder.fake("referee", "Referee", "", 1); // answers genmove with "= genmove W": no move
+    folder.fake("referee", "Referee", "", 1); // answers genmove with "= genmove B": no move
     LogCapture log;
     Game game(folder);
     game.newGame(9);
     game.giveSide(0, "Referee"); // the referee holds both sides
     game.thread->start();
-    ASSERT_TRUE(waitUntil([&] { return log.count(fakeName + " << genmove B") >= 3; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !game.thread->isRunning(); }, 10s));
     game.thread->interrupt();
+    EXPECT_EQ(log.count(fakeName + " << genmove B"), 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(log.count("Referee gave no usable move: '= genmove B' (" + std::to_string(n) + " in a row)",
+                            spdlog::level::warn),
+                  1);
+    EXPECT_EQ(log.count(fakeName + " << undo"), 0); // "genmove" is no vertex: nothing to take back
     EXPECT_EQ(game.historySize(), 0u);
     EXPECT_EQ(log.count(fakeName + " << showboard"), 1); // only the one of the new game's handicap step
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.record.message, GameMessage::EngineReplyUnusable);
+    EXPECT_EQ(game.model.record.messageSubject, "Referee");
+    EXPECT_EQ(game.model.record.messageMove, "= genmove B");
+    EXPECT_FALSE(game.model.gameOver);
+}
+
+TEST(GameThreadFake, ARefusedPassIsSaidAsAPass)
+{
+    EnginesFolder folder, scripts;
+    const auto script = scripts.path / "script.txt";
+    std::ofstream(script) << "play B PASS\t? illegal move\\n\\n\n";
+    folder.fake("referee", "Referee", "--script " + script.string(), 1);
+    Game game(folder);
+    game.newGame(9);
+    game.thread->start();
+    game.humanMoves(Move{MoveType::Pass, {}, Colour::Black});
+    game.waitForNextQuestion();
+    game.thread->interrupt();
+    EXPECT_EQ(game.historySize(), 0u);
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.record.message, GameMessage::IllegalMove);
+    EXPECT_EQ(game.model.record.messageSubject, "PASS");
+}
+
+// Replies with ids, stray empty lines and chatter before them stay paired with
+// their commands: the referee's boards and verdicts are those of the moves.
+TEST(GameThreadFake, StrayLinesAndIdsKeepTheRefereeInStep)
+{
+    EnginesFolder folder, scripts;
+    const auto script = scripts.path / "referee.txt";
+    std::ofstream(script) << "showboard\t= \\n   A B C D E F G H J\\n"
+                             " 9 . . . . . . . . . 9\\n 8 . . . . . . . . . 8\\n 7 . . . . . . . . . 7\\n"
+                             " 6 . . . . . . . . . 6\\n 5 . . . . . . . . . 5\\n 4 . . . . . . . . . 4\\n"
+                             " 3 . . X . . . . . . 3\\n 2 . . . . . . . . . 2\\n 1 . . . . . . . . . 1\\n"
+                             "   A B C D E F G H J\\n\\n\n";
+    folder.fake("referee", "Referee", "--ids --extra-empty --chatter thinking --script " + script.string(), 1);
+    LogCapture log;
+    Game game(folder);
+    game.newGame(9);
+    game.giveSide(1, "Human"); // one user, both sides: only the referee's verdicts count
+    game.thread->start();
+    game.humanMoves(humanPlay(game, "C3"));
+    ASSERT_TRUE(waitUntil([&] { return game.historySize() == 1; }));
+    game.waitForNextQuestion();
+    game.thread->interrupt();
+    EXPECT_EQ(game.stoneAt("C3"), Colour::Black);
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_NE(game.model.record.message, GameMessage::IllegalMove);
 }
 
 TEST(GameThreadFake, RefusedUndoLeavesTheTurnAlone)
@@ -548,14 +603,23 @@ TEST(GameThreadFaults, MisbehavingEngines)
         GameMessage message;        // said once the loop has ended; NoResult: the loop goes on
         const char* subject;
         const char* move;
-        int refusalWarnings;
+        int refusalWarnings;        // moves of Black's that were no use
+        int undos;                  // of those, the ones Black may have played
     } cases[] = {
-        {"hang",         nullptr, "--hang-on genmove", "", GameMessage::EngineStopped, "Black", "", 0},
-        {"die",          nullptr, "--exit-on genmove", "", GameMessage::EngineStopped, "Black", "", 0},
-        {"junk",         nullptr, "", "genmove B\t= xyzzy\\n\\n", GameMessage::NoResult, "", "", 0},
-        {"refused",      nullptr, "", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3},
-        {"slow replies", nullptr, "--delay-ms 300", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3},
-        {"referee dies", "--exit-on play", nullptr, "", GameMessage::EngineStopped, "Referee", "", 0},
+        {"hang",          nullptr, "--hang-on genmove", "", GameMessage::EngineStopped, "Black", "", 0, 0},
+        {"die",           nullptr, "--exit-on genmove", "", GameMessage::EngineStopped, "Black", "", 0, 0},
+        {"junk",          nullptr, "", "genmove B\t= xyzzy\\n\\n", GameMessage::EngineReplyUnusable, "Black", "= xyzzy", 3, 0},
+        {"error reply",   nullptr, "", "genmove B\t? what\\n\\n", GameMessage::EngineReplyUnusable, "Black", "? what", 3, 0},
+        {"empty reply",   nullptr, "", "genmove B\t=\\n\\n", GameMessage::EngineReplyUnusable, "Black", "=", 3, 0},
+        {"row past the board", nullptr, "--moves D4294967300,D4294967300,D4294967300", "",
+         GameMessage::EngineReplyUnusable, "Black", "= D4294967300", 3, 3},
+        {"column past the board", nullptr, "--moves Z5,Z5,Z5", "", GameMessage::EngineReplyUnusable, "Black", "= Z5", 3, 3},
+        {"8 MiB lines",   nullptr, "--moves E5,E5,E5 --long-on genmove 8388608", "",
+         GameMessage::EngineReplyUnusable, "Black", "= E5 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026", 3, 3},
+        {"refused",       nullptr, "", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3, 3},
+        {"refused, with ids", nullptr, "--ids --moves E5,E5,E5,E5", "", GameMessage::EngineMoveRefused, "Black", "E5", 3, 3},
+        {"slow replies",  nullptr, "--delay-ms 300", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3, 3},
+        {"referee dies",  "--exit-on play", nullptr, "", GameMessage::EngineStopped, "Referee", "", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -604,10 +668,11 @@ TEST(GameThreadFaults, MisbehavingEngines)
         }
         int refusals = 0;
         for (const auto& line : log.lines())
-            refusals += line.level == spdlog::level::warn && line.text.rfind("The referee refused Black's move B E5 (", 0) == 0;
+            refusals += line.level == spdlog::level::warn && (line.text.rfind("The referee refused Black's move ", 0) == 0 ||
+                                                              line.text.rfind("Black gave no usable move: '", 0) == 0);
         EXPECT_EQ(refusals, c.refusalWarnings);
-        // Every refused move is taken back on the engine's own board.
-        EXPECT_EQ(log.count(fakeName + " << undo"), c.refusalWarnings);
+        // A move the engine may have played is taken back on its own board.
+        EXPECT_EQ(log.count(fakeName + " << undo"), c.undos);
 
         // The next game starts a stopped engine again from its entry.
         game.thread->resetFlags();

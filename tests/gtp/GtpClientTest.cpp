@@ -5,7 +5,11 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <boost/process/exception.hpp>
 #include <gtest/gtest.h>
@@ -102,7 +106,11 @@ TEST(GtpClient, Framing)
         {"blank-only line ends", "", "x\t= a\\n \\t\\r\\n", "x", {"= a"}, true},
         {"leading blanks kept", "--leading-blank", "", "hello", {"  = hello"}, false},
         {"failure", "--fail", "", "hello", {"? unknown command"}, false},
-        {"empty first line", "", "x\t\\n= late\\n\\n", "x", {}, false},
+        {"empty lines before", "", "x\t\\n\\r\\n= late\\n\\n", "x", {"= late"}, true},
+        {"id", "--ids", "", "hello", {"= hello"}, true},
+        {"id on a failure", "", "x\t?12 no\\n\\n", "x", {"? no"}, false},
+        {"id alone", "", "x\t=3\\n\\n", "x", {"="}, true},
+        {"no id: digits glued to a word", "", "x\t=7D4\\n\\n", "x", {"=7D4"}, true},
         {"multi-line", "", "x\t= 1\\n2 3\\t\\n  4\\n\\n", "x", {"= 1", "2 3", "  4"}, true},
         {"fragments", "--fragments", "", "a longer command line", {"= a longer command line"}, true},
         {"cut off by exit", "--cut-off", "", "hello", {"= partial"}, true},
@@ -122,15 +130,11 @@ TEST(GtpClient, Framing)
 TEST(GtpClient, LogLevelsFollowTheFirstLine)
 {
     TempDir dir;
-    const auto script = writeScript(dir, "bad\t\\n\nfail\t? no\\nmore\\n\\n\n");
+    const auto script = writeScript(dir, "fail\t? no\\nmore\\n\\n\n");
     GtpClient client(fakeName(), "--script " + script, fakeDir());
     const auto tag = fakeName();
     LogCapture log;
 
-    EXPECT_TRUE(client.issueCommand("bad").empty());
-    EXPECT_EQ(log.count(tag + " >> ", err), 1); // nothing after the arrows
-
-    log.clear();
     EXPECT_EQ(client.issueCommand("fail"), (Reply{"? no", "more"}));
     EXPECT_EQ(log.count(tag + " >> ? no", err), 1);
     EXPECT_EQ(log.count(tag + " >> more", err), 1);
@@ -143,12 +147,93 @@ TEST(GtpClient, LogLevelsFollowTheFirstLine)
     EXPECT_EQ(log.count(tag + " >> ", info), 1);
 }
 
-TEST(GtpClient, ExtraEmptyLineBecomesTheNextReply)
+// Lines before a reply's first '=' or '?' never put later replies a command
+// behind: empty ones are dropped quietly, anything else with one warning for
+// each reply that had some, and the lines themselves stay in the traffic log.
+TEST(GtpClient, StrayLinesBeforeAReplyAreSkipped)
 {
-    GtpClient client(fakeName(), "--extra-empty", fakeDir());
-    EXPECT_EQ(client.issueCommand("one"), Reply{"= one"});
-    EXPECT_TRUE(client.issueCommand("two").empty());
-    EXPECT_EQ(client.issueCommand("three"), Reply{"= two"});
+    struct Case {
+        const char* name;
+        std::string args;
+        int warnings; // for the three commands
+    } cases[] = {
+        {"extra empty line", "--extra-empty", 0},
+        {"extra empty lines, CR LF", "--extra-empty --crlf", 0},
+        {"banner", "--banner Fake-engine-v1", 1},
+        {"chatter before every reply", "--chatter thinking...", 3},
+        {"all of it, with ids", "--banner hello --chatter hm --extra-empty --ids", 3},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        GtpClient client(fakeName(), c.args, fakeDir());
+        for (const char* command : {"one", "two", "three"})
+            EXPECT_EQ(client.issueCommand(command), Reply{std::string("= ") + command}) << c.name;
+        int warnings = 0;
+        for (const auto& line : log.lines())
+            warnings += line.level == spdlog::level::warn &&
+                        line.text.find("wrote lines that are not GTP before its reply to '") != std::string::npos;
+        EXPECT_EQ(warnings, c.warnings) << c.name;
+        // What the last reply had before it: chatter, not the banner of the first.
+        EXPECT_EQ(client.lastSkippedLine().empty(), c.args.find("--chatter") == std::string::npos) << c.name;
+    }
+}
+
+TEST(GtpClient, OverlongRepliesAreCutAndStayInStep)
+{
+    using namespace std::chrono_literals;
+    const std::size_t extra = 3 * GtpClient::replyLimit;
+    LogCapture log;
+    GtpClient client(fakeName(), "--long-on big " + std::to_string(extra), fakeDir());
+    client.setReplyTimeout(60s);
+    const auto reply = client.issueCommand("big");
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].rfind("= big xxx", 0), 0u);
+    EXPECT_LE(reply[0].size(), GtpClient::replyLimit);
+    EXPECT_TRUE(client.lastReplyCut());
+    // What the log holds of it is bounded as well, and one line says how much went.
+    std::size_t logged = 0;
+    for (const auto& line : log.lines())
+        logged += line.text.size();
+    EXPECT_LT(logged, GtpClient::replyLimit + 4096);
+    const std::size_t total = std::string("= big ").size() + extra;
+    EXPECT_EQ(log.count(fakeName() + ": " + std::to_string(total - reply[0].size()) +
+                            " bytes of its reply to 'big' past the first " + std::to_string(GtpClient::replyLimit) +
+                            " left out",
+                        spdlog::level::warn),
+              1);
+    // The rest was read: the next reply is the next command's.
+    EXPECT_EQ(client.issueCommand("next"), Reply{"= next"});
+    EXPECT_FALSE(client.lastReplyCut());
+}
+
+TEST(GtpClient, OutputThatIsNotGtpStopsTheEngine)
+{
+    using namespace std::chrono_literals;
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string args;
+        std::chrono::milliseconds bound;
+        const char* logged;
+    } cases[] = {
+        // A line of junk and an empty line, then nothing: no reply within the bound.
+        {"junk only", "--junk", 400ms, "gave no GTP reply to 'x' within 400 ms, only lines that are not GTP"},
+        // More junk than any reply may hold: stopped on reading it, not at the bound.
+        {"a flood of junk",
+         "--script " + writeScript(dir, "x\t" + std::string(GtpClient::replyLimit + 10, '~') + "\\n= late\\n\\n\n"),
+         60s, "that are not GTP before its reply to 'x'; stopping the engine"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        GtpClient client(fakeName(), c.args, fakeDir());
+        client.setReplyTimeouts(c.bound, c.bound);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(client.issueCommand("x").empty()) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << c.name;
+        EXPECT_TRUE(client.hasEnded()) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name;
+        EXPECT_FALSE(client.lastSkippedLine().empty()) << c.name;
+    }
 }
 
 TEST(GtpClient, EndedEngineAnswersEmptyAtOnce)
@@ -219,6 +304,22 @@ TEST(GtpClient, MissingEngineThrows)
     }
 }
 
+TEST(GtpClient, AnEngineFileThatIsNotExecutableIsSaidSo)
+{
+    TempDir dir;
+    fs::copy_file(fakeEngine, dir.path / "plain");
+    fs::permissions(dir.path / "plain", fs::perms::owner_read | fs::perms::owner_write);
+    try {
+        GtpClient client("plain", "", dir.path.string());
+        FAIL() << "a client exists without its engine";
+    } catch (const boost::process::process_error& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("engine file '" + (dir.path / "plain").string() + "' is not executable"), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("No such file"), std::string::npos) << text;
+    }
+}
+
 TEST(GtpClient, WriteToDeadEngineDoesNotKillTheProgram)
 {
     GtpClient client(fakeName(), "", fakeDir());
@@ -247,6 +348,46 @@ std::set<std::string> pipesOf(int pid)
             pipes.insert(target);
     }
     return pipes;
+}
+
+// Whether the process has ended: gone, or a zombie that nobody reaps (an
+// engine's child that its killed wrapper left to init).
+bool processEnded(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return true;
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+// The process group of a process, from /proc/<pid>/stat: "pid (name) state ppid pgrp ...".
+int processGroup(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    std::istringstream rest(text.substr(text.rfind(')') + 1));
+    char state = 0;
+    int parent = 0, group = -1;
+    rest >> state >> parent >> group;
+    return group;
+}
+
+std::set<int> descriptorsOf(int pid)
+{
+    std::set<int> fds;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        fds.insert(std::stoi(fd.path().filename().string()));
+    return fds;
+}
+
+// The number a fake engine answers a command with: "= 1234".
+int numberReply(GtpClient& client, const std::string& command)
+{
+    const auto reply = client.issueCommand(command);
+    return reply.size() == 1 && reply[0].size() > 2 ? std::stoi(reply[0].substr(2)) : -1;
 }
 
 std::string standardStreamPipe(int pid, int fd)
@@ -301,6 +442,74 @@ TEST(GtpClientProcess, PipesAreNotInheritedByLaterEngines)
             own.insert(pipe);
     EXPECT_EQ(own, (std::set<std::string>{standardStreamPipe(second.processId(), 0),
                                           standardStreamPipe(second.processId(), 1)}));
+}
+
+TEST(GtpClientProcess, EngineHoldsOnlyItsStandardStreams)
+{
+    // Descriptors of ours that are not close-on-exec (as the sound device's
+    // may be): none of them reaches an engine.
+    const int file = ::open("/dev/null", O_RDONLY);
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_GE(file, 0);
+    {
+        GtpClient client(fakeName(), "", fakeDir());
+        EXPECT_EQ(client.issueCommand("fds"), Reply{"= 0 1 2"});
+        EXPECT_EQ(descriptorsOf(client.processId()), (std::set<int>{0, 1, 2}));
+        GtpClient wrapped(fakeName(), "--wrapped", fakeDir());
+        const int engine = numberReply(wrapped, "pid");
+        EXPECT_EQ(descriptorsOf(wrapped.processId()), (std::set<int>{0, 1, 2}));
+        EXPECT_EQ(descriptorsOf(engine), (std::set<int>{0, 1, 2}));
+    }
+    for (int fd : {file, pipe[0], pipe[1]})
+        ::close(fd);
+}
+
+TEST(GtpClientProcess, EachEngineRunsInAProcessGroupOfItsOwn)
+{
+    GtpClient first(fakeName(), "", fakeDir());
+    GtpClient second(fakeName(), "--wrapped", fakeDir());
+    const int inner = numberReply(second, "pid");
+    ASSERT_EQ(first.issueCommand("x"), Reply{"= x"});
+    EXPECT_EQ(processGroup(first.processId()), first.processId());
+    EXPECT_EQ(processGroup(second.processId()), second.processId());
+    EXPECT_NE(inner, second.processId());
+    EXPECT_EQ(processGroup(inner), second.processId()); // the wrapper's child stays in its group
+    EXPECT_NE(processGroup(first.processId()), ::getpgrp());
+}
+
+TEST(GtpClientProcess, EndingAnEngineEndsItsWholeGroup)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::string args;
+        bool hangs; // stopped at a reply bound rather than at its end
+    } cases[] = {
+        {"wrapper that does not exec", "--wrapped", false},
+        {"wrapper, engine ignores quit", "--wrapped --hang-on quit --ignore-term", false},
+        {"wrapper, engine hangs past the bound", "--wrapped --hang-on x --ignore-term", true},
+        {"engine with a helper", "--helper", false},
+        {"wrapper, engine with a helper, hangs", "--wrapped --helper --hang-on x --ignore-term", true},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> pids;
+        {
+            GtpClient client(fakeName(), c.args, fakeDir());
+            client.setReplyTimeout(300ms);
+            pids = {client.processId(), numberReply(client, "pid")};
+            if (c.args.find("--helper") != std::string::npos)
+                pids.push_back(numberReply(client, "helper"));
+            for (int pid : pids)
+                ASSERT_GT(pid, 0) << c.name;
+            if (c.hangs) {
+                EXPECT_TRUE(client.issueCommand("x").empty()) << c.name;
+                EXPECT_TRUE(client.hasEnded()) << c.name;
+            }
+        }
+        for (int pid : pids)
+            EXPECT_TRUE(waitUntil([&] { return processEnded(pid); }, 5s)) << c.name << ": " << pid << " left behind";
+    }
 }
 
 TEST(GtpClientProcess, StoppedEnginesAreReaped)
@@ -360,8 +569,10 @@ TEST(GtpClientProcess, EndAllEndsEveryEngineWhileAThreadWaitsForOne)
 {
     LogCapture log;
     GtpClient obedient(fakeName(), "", fakeDir());
-    GtpClient hung(fakeName(), "--hang-on genmove --ignore-term", fakeDir());
+    GtpClient hung(fakeName(), "--wrapped --hang-on genmove --ignore-term", fakeDir());
     const int obedientPid = obedient.processId(), hungPid = hung.processId();
+    const int hungEngine = numberReply(hung, "pid"); // the wrapper's child
+    log.clear();
 
     std::atomic<bool> returned{false};
     Reply reply{"unset"};
@@ -376,6 +587,7 @@ TEST(GtpClientProcess, EndAllEndsEveryEngineWhileAThreadWaitsForOne)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_TRUE(processGone(obedientPid));
     EXPECT_TRUE(processGone(hungPid));
+    EXPECT_TRUE(waitUntil([&] { return processEnded(hungEngine); }));
     ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
     waiting.join();
     EXPECT_TRUE(reply.empty());

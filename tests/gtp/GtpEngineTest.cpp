@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Board.h"
+#include "gtp/GtpClient.h"
 #include "gtp/GtpEngine.h"
 #include "support/LogCapture.h"
 
@@ -232,7 +233,8 @@ TEST(GtpEngineFake, GenmoveReplies)
         {"= J9", MoveType::Play},            {"= d4", MoveType::Play},          {"= j9", MoveType::Play},
         {"= pass", MoveType::Pass},          {"= Pass", MoveType::Pass},        {"= resign", MoveType::Resign},
         {"= Resign", MoveType::Resign},      {"= resignation maybe", MoveType::None},
-        {"= passing", MoveType::None},       {"= ", MoveType::None},            {"~~ no protocol here ~~", MoveType::None},
+        {"= passing", MoveType::None},       {"= ", MoveType::None},            {"~~ banner ~~\\n= J9", MoveType::Play},
+        {"=7 J9", MoveType::Play},
     };
     for (const auto& c : cases) {
         ScriptedEngine engine(std::string("boardsize 9\t= \\n\\n\ngenmove W\t") + c.reply + "\\n\\n\n");
@@ -241,6 +243,53 @@ TEST(GtpEngineFake, GenmoveReplies)
         EXPECT_EQ(move.type, c.type) << c.reply;
         EXPECT_EQ(move.colour, Colour::White) << c.reply;
     }
+}
+
+// A genmove that gives no move says why, and whether the engine may have put
+// the move on its own board (so that it has to take it back).
+TEST(GtpEngineFake, UnusableGenmoveReplies)
+{
+    struct Case {
+        const char* reply;
+        const char* text;
+        bool mayHavePlayed;
+    } cases[] = {
+        {"? what", "? what", false},
+        {"= xyzzy", "= xyzzy", false},
+        {"= ", "=", false},
+        {"= T19", "= T19", true},                 // off the 9x9 board
+        {"= D4294967300", "= D4294967300", true}, // a row past every board
+        {"= \x1b[31mD4x", "= \\x1b[31mD4x", false},
+        {"= Q1234567890123456789012345678901234567890", "= Q1234567890123456789012345678901234567\u2026", true},
+    };
+    for (const auto& c : cases) {
+        ScriptedEngine engine(std::string("boardsize 9\t= \\n\\n\ngenmove W\t") + c.reply + "\\n\\n\n");
+        ASSERT_TRUE(engine->boardsize(9));
+        const Move move = engine->genmove(Colour::White);
+        EXPECT_EQ(move.type, MoveType::None) << c.reply;
+        EXPECT_EQ(engine->unusableReply().text, c.text) << c.reply;
+        EXPECT_EQ(engine->unusableReply().mayHavePlayed, c.mayHavePlayed) << c.reply;
+    }
+    // A move clears what the last unusable reply said.
+    ScriptedEngine engine("genmove B\t= D4\\n\\n\ngenmove W\t? no\\n\\n\n");
+    EXPECT_EQ(engine->genmove(Colour::White).type, MoveType::None);
+    EXPECT_FALSE(engine->unusableReply().text.empty());
+    EXPECT_EQ(engine->genmove(Colour::Black).type, MoveType::Play);
+    EXPECT_TRUE(engine->unusableReply().text.empty());
+}
+
+TEST(GtpEngineFake, AGenmoveReplyThatWasCutIsNoMove)
+{
+    LogCapture log;
+    ScriptedEngine engine("", "--moves E5 --long-on genmove " + std::to_string(2 * GtpClient::replyLimit));
+    const Move move = engine->genmove(Colour::Black);
+    EXPECT_EQ(move.type, MoveType::None);
+    EXPECT_TRUE(engine->unusableReply().mayHavePlayed); // it said E5 first
+    EXPECT_EQ(engine->unusableReply().text.rfind("= E5 xxx", 0), 0u);
+    EXPECT_EQ(log.count("Fake's reply to genmove was longer than " + std::to_string(GtpClient::replyLimit) +
+                            " bytes and was cut: no move",
+                        warn),
+              1);
 }
 
 TEST(GtpEngineFake, FixedHandicapReplies)
@@ -365,12 +414,16 @@ TEST(GtpEngineStart, AnEngineMustAnswerItsFirstCommand)
         {"answers", "", ""},
         {"slow within the bound", "--slow-first-ms 100", ""},
         {"dead at start", "--exit-at-start", "ended or gave no reply to its first command within 400 ms"},
-        {"crashes on it", "--crash-on protocol_version", "ended or gave no reply"},
+        {"crashes on it", "--crash-on boardsize", "ended or gave no reply"},
         {"silent", "--silent", "ended or gave no reply to its first command within 400 ms"},
         {"slow past the bound", "--slow-first-ms 3000", "ended or gave no reply to its first command within 400 ms"},
         {"hangs", "--hang-after 0 --ignore-term", "ended or gave no reply"},
-        {"refuses", "--fail", "it answered its first command with '? unknown command'"},
-        {"junk", "--junk", "it answered its first command with '~~ no protocol here ~~'"},
+        {"refuses: still GTP", "--fail", ""},
+        {"banner, then GTP", "--banner hello", ""},
+        {"ids and empty lines", "--ids --extra-empty", ""},
+        {"junk", "--junk",
+         "it gave no GTP reply to its first command within 400 ms, only lines that are not GTP, such as "
+         "'~~ no protocol here ~~'"},
         {"answers, then dies", "--cut-off", "it ended right after its first command"},
     };
     const std::string name = fs::path(fakeEngine).filename().string();
@@ -396,7 +449,8 @@ TEST(GtpEngineStart, GnuGoStartsAndEndsOnQuit)
     {
         auto engine = GtpEngine::start("GNU Go", "gnugo", "--mode gtp --level 1", "/usr/games");
         pid = engine->processId();
-        EXPECT_EQ(log.count("gnugo >> = 2"), 1); // the protocol version
+        EXPECT_EQ(log.count("gnugo << boardsize 19"), 1); // the first command of every game, nothing else
+        EXPECT_EQ(log.count("gnugo >> ="), 1);
     }
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid)));
     EXPECT_FALSE(log.contains("killing it"));
