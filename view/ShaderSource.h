@@ -65,12 +65,13 @@ std::string readShaderFile(const std::string& path);
 
 // The bounds readShaderFile applies: a longer line is refused, and so is an
 // include whose name is longer or that would take the text past the size.
-// The size is one that the software renderer compiles well within a second
-// (tests/view/shader_size_bench measures it); the shipped scene is about an
-// eighth of it.
+// The size keeps a build on the UI thread near a second at worst on the
+// software renderer, whose cost grows faster than the text: 48 KiB of live
+// code took 1.2 s there, 64 KiB 2 to 5 s, 128 KiB 10 s and more
+// (tests/view/shader_size_bench). The shipped 3D scene is some 31 KB.
 inline constexpr std::size_t shaderLineLimit = 16384;
 inline constexpr std::size_t shaderIncludeNameLimit = 255;
-inline constexpr std::size_t shaderTextLimit = 256u << 10;
+inline constexpr std::size_t shaderTextLimit = 48u << 10;
 
 // Whether a program is linked with both its stages: a stage that did not compile
 // is left out of the scene's program, which may still link. Needs a current GL context.

@@ -138,6 +138,10 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
          R"(cannot go on: the overlay shader file data/glsl/overlay-fragment\.glsl cannot be read)", End::Failure},
         {"overlay shader of random bytes", "data/glsl/overlay-fragment.glsl",
          [](const fs::path& p) { spill(p, noise(3000)); },
+         R"(cannot go on: the overlay shader file data/glsl/overlay-fragment\.glsl is refused: it is not UTF-8 text)",
+         End::Failure},
+        {"overlay shader that does not compile", "data/glsl/overlay-fragment.glsl",
+         [](const fs::path& p) { spill(p, slurp(p) + "\nvoid broken() { x = ; }\n"); },
          R"(cannot go on: the overlay Fragment shader failed to compile: data/glsl/overlay-fragment\.glsl:\d+\()",
          End::Failure},
         {"overlay font of the wrong kind", "data/gui/default-font.ttf", [](const fs::path& p) { spill(p, bitmapFont); },
@@ -208,7 +212,7 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
                  text += "float pad" + std::to_string(i) + "(float x) { return sin(x) * 0.5 + cos(x * 2.0); }\n";
              spill(p, text);
          },
-         R"(the included file data/glsl/scene\.glsl refused: it is larger than 262144 bytes)", End::Runs},
+         R"(the included file data/glsl/scene\.glsl refused: it is larger than 49152 bytes)", End::Runs},
         // Once reported at a line of the including file, or cut the text short.
         {"include that is empty", "data/glsl/board.glsl", [](const fs::path& p) { spill(p, ""); },
          R"(the included file data/glsl/board\.glsl refused: it is empty)", End::Runs},
@@ -363,9 +367,9 @@ TEST(ProgramDataFiles, AudioConfigurationThatYieldsNoDeviceEndsWithTheMessage)
     }
 }
 
-// Started with standard error closed (as a launcher may), the program does not
-// write its log into whatever file takes descriptor 2 next: it starts and ends.
-TEST(ProgramDataFiles, StartsAndEndsWithStandardErrorClosed)
+// Started with its standard descriptors closed (as a launcher may), the program
+// does not write its log into whatever file takes them next: it starts and ends.
+TEST(ProgramDataFiles, StartsAndEndsWithTheStandardDescriptorsClosed)
 {
     DataCopy copy;
     auto env = boost::this_process::environment();
@@ -380,8 +384,9 @@ TEST(ProgramDataFiles, StartsAndEndsWithStandardErrorClosed)
             std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(window.empty()) << "no window";
-    const fs::path standardError = fs::path("/proc") / std::to_string(child.id()) / "fd" / "2";
-    EXPECT_EQ(fs::read_symlink(standardError), "/dev/null");
+    // Once the display connection took descriptors 0 and 1, and the log went into it.
+    for (const char* fd : {"0", "1", "2"})
+        EXPECT_EQ(fs::read_symlink(fs::path("/proc") / std::to_string(child.id()) / "fd" / fd), "/dev/null") << fd;
     std::this_thread::sleep_for(1s);
     run("xdotool key --window " + window + " Escape");
     std::error_code error;

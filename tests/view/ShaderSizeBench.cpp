@@ -95,10 +95,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run from the source folder: data/glsl/ not found\n");
         return 1;
     }
-    std::printf("the shipped 3D scene: %zu bytes, %.3f s\n", scene.size(), build(vertex, scene));
+    std::printf("the shipped 3D scene: %zu bytes, %.3f s; the bound: %zu bytes\n", scene.size(), build(vertex, scene),
+                shaderTextLimit);
     std::printf("%8s %10s %10s %10s %10s  (seconds: compile, link, first draw)\n", "KiB", "comments", "unused",
                 "called", "loops");
-    for (std::size_t bytes = 32u << 10; bytes <= largest; bytes *= 2) {
+    for (std::size_t kib : {32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024}) {
+        const std::size_t bytes = kib << 10;
+        if (bytes > largest)
+            break;
         std::printf("%8zu", bytes >> 10);
         for (Kind kind : {Kind::Comments, Kind::Unused, Kind::Called, Kind::Loops}) {
             std::string calls;

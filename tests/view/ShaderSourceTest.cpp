@@ -99,7 +99,7 @@ TEST(ShaderSource, IncludedFileThatIsNoTextGetsItsOwnLine)
         {"nul.glsl",     std::string("float a;\nfl\0oat b;\n", 19), "it holds a NUL byte at line 2"},
         {"utf16.glsl",   std::string("\xff\xfe" "f\0l\0", 6),  "it is not UTF-8 text at line 1"},
         {"latin1.glsl",  "// r\xe9sum\xe9\n",                 "it is not UTF-8 text at line 1"},
-        {"large.glsl",   std::string(shaderTextLimit + 1, ' '), "it is larger than 262144 bytes"},
+        {"large.glsl",   std::string(shaderTextLimit + 1, ' '), "it is larger than 49152 bytes"},
         {"folder.glsl",  "",                                 "it is a directory"},
         {"fifo.glsl",    "",                                 "it is a FIFO"},
         {"zero.glsl",    "",                                 "it is a device"},
@@ -220,5 +220,5 @@ TEST(ShaderSource, ExpansionStopsAtTheTextLimit)
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.rfind("Shader file " + folder.path("big.glsl") + " line ", 0), 0u) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("passes 262144 bytes; the rest is left out"), std::string::npos);
+    EXPECT_NE(lines[0].text.find("passes 49152 bytes; the rest is left out"), std::string::npos);
 }
