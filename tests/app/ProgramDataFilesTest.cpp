@@ -345,13 +345,16 @@ TEST(ProgramDataFiles, AudioConfigurationThatYieldsNoDeviceEndsWithTheMessage)
     DataCopy copy;
     spill(copy.path("empty-alsa.conf"), "");
     spill(copy.path("no-default-alsa.conf"), "pcm.other { type null }\n");
+    ASSERT_EQ(::mkfifo(copy.path("fifo-alsa.conf").c_str(), 0600), 0);
     const struct {
         const char* name;
         std::string config;
+        const char* fault;
     } cases[] = {
-        {"empty configuration", copy.path("empty-alsa.conf").string()},
-        {"missing configuration", copy.path("nowhere.conf").string()},
-        {"no default device", copy.path("no-default-alsa.conf").string()},
+        {"empty configuration", copy.path("empty-alsa.conf").string(), "has no default sound device"},
+        {"missing configuration", copy.path("nowhere.conf").string(), "has no default sound device"},
+        {"no default device", copy.path("no-default-alsa.conf").string(), "has no default sound device"},
+        {"configuration that is a FIFO", copy.path("fifo-alsa.conf").string(), "is no regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,8 +363,8 @@ TEST(ProgramDataFiles, AudioConfigurationThatYieldsNoDeviceEndsWithTheMessage)
         EXPECT_NE(status, 0);
         EXPECT_NE(status, 128 + SIGABRT);
         EXPECT_TRUE(std::regex_search(
-            tavlo.log(), std::regex(R"(\[critical\] Tavlo cannot go on: Unable to open stream for output: the ALSA )"
-                                    R"(configuration .* \(ALSA_CONFIG_PATH\) has no default sound device)")))
+            tavlo.log(), std::regex(std::string(R"(\[critical\] Tavlo cannot go on: Unable to open stream for output: )"
+                                                R"(the ALSA configuration .* \(ALSA_CONFIG_PATH\) )") + c.fault)))
             << tavlo.log();
         EXPECT_GE(tavlo.errorBoxesClosed(), 1);
     }

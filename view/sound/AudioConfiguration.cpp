@@ -1,6 +1,8 @@
 #include "view/sound/AudioConfiguration.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 #include <alsa/asoundlib.h>
 #include <fmt/format.h>
@@ -10,6 +12,18 @@ std::string alsaConfigurationFault()
     const char* path = std::getenv("ALSA_CONFIG_PATH");
     const std::string where =
         path != nullptr ? fmt::format("the ALSA configuration {} (ALSA_CONFIG_PATH)", path) : "the ALSA configuration";
+    // ALSA opens these itself, blocking: a FIFO among them would hold the start.
+    if (path != nullptr) {
+        for (std::string_view list(path); !list.empty();) {
+            const std::size_t colon = list.find(':');
+            const std::string file(list.substr(0, colon));
+            list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+            std::error_code error;
+            const auto status = std::filesystem::status(file, error);
+            if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+                return fmt::format("{} is no regular file", where);
+        }
+    }
     if (const int loaded = snd_config_update(); loaded < 0)
         return fmt::format("{} does not load: {}", where, snd_strerror(loaded));
     snd_config_t* definition = nullptr;
