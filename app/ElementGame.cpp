@@ -115,7 +115,13 @@ void ElementGame::checkRoom()
     Rocket::Core::Context* context = GetContext();
     if (context == nullptr)
         return;
+    // The box is the last layout's: right after a resize it still has the old
+    // size, so the check waits for the layout of the new one.
     const Rocket::Core::Vector2i window = context->GetDimensions();
+    if (window != laidOutWindow) {
+        laidOutWindow = window;
+        return;
+    }
     const Rocket::Core::Vector2f box = GetBox().GetSize(Rocket::Core::Box::BORDER);
     const bool fills = IsVisible() && box.x + 0.5f >= static_cast<float>(window.x) &&
                        box.y + 0.5f >= static_cast<float>(window.y);

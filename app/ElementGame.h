@@ -58,6 +58,7 @@ private:
     bool boardShown = false;      // the first frame with the board is presented
     bool pinned = false;          // position: fixed is set on the element
     Rocket::Core::String roomProblem; // why the board has no room, empty while it fills the window
+    Rocket::Core::Vector2i laidOutWindow; // the window size at the last check
     WakeOnNews wakeOnNews;
 
 public:
