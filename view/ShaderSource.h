@@ -66,9 +66,9 @@ std::string readShaderFile(const std::string& path);
 // The bounds readShaderFile applies: a longer line is refused, and so is an
 // include whose name is longer or that would take the text past the size.
 // The size keeps a build on the UI thread near a second at worst on the
-// software renderer, whose cost grows faster than the text: 48 KiB of live
-// code took 1.2 s there, 64 KiB 2 to 5 s, 128 KiB 10 s and more
-// (tests/view/shader_size_bench). The shipped 3D scene is some 31 KB.
+// software renderer, whose cost grows faster than the text: the 3D scene
+// (some 31 KB) grown to 48 KiB with code it calls took 1.2 s there, to 64 KiB
+// 2 to 5 s, to 128 KiB 10 s and more (tests/view/shader_size_bench).
 inline constexpr std::size_t shaderLineLimit = 16384;
 inline constexpr std::size_t shaderIncludeNameLimit = 255;
 inline constexpr std::size_t shaderTextLimit = 48u << 10;

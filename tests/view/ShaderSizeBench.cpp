@@ -2,8 +2,10 @@
 // the bound that the shader reader sets (shaderTextLimit): the compile, the
 // link and the first draw (where llvmpipe generates the code), in one run.
 // Four kinds of text: comments, functions nobody calls, functions that main
-// calls, and called functions with loops, each added to the shipped 3D scene. Run under Xvfb:
-//   shader_size_bench [largest KiB]
+// calls, and called functions with loops, each added to the shipped 3D scene.
+// The cost grows faster than the text (minutes past 128 KiB), hence the small
+// default. Run under Xvfb from the source folder:
+//   shader_size_bench [largest KiB, 96]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +82,7 @@ double build(const std::string& vertex, const std::string& fragment)
 
 int main(int argc, char** argv)
 {
-    const std::size_t largest = (argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024) << 10;
+    const std::size_t largest = (argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 96) << 10;
     // Every build from the text, none from Mesa's cache of earlier runs.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     GlContext gl(64, 64);
