@@ -96,9 +96,49 @@ void ElementGame::OnUpdate()
     if (!view.scene.ready)
         return;
 
+    checkRoom();
     updateStoneSpacing();
     updateLabels();
     view.pollModel();
+}
+
+void ElementGame::checkRoom()
+{
+    // Inline, above every sheet rule: fixed, the element is sized by the
+    // window, whatever the sheet says of the body and the other parents. Set
+    // here and not at construction, where the document's own attributes follow.
+    if (!pinned) {
+        SetProperty("position", "fixed");
+        pinned = true;
+        return;  // the next layout is the first to show it
+    }
+    Rocket::Core::Context* context = GetContext();
+    if (context == nullptr)
+        return;
+    // The box is the last layout's: right after a resize it still has the old
+    // size, so the check waits for the layout of the new one.
+    const Rocket::Core::Vector2i window = context->GetDimensions();
+    if (window != laidOutWindow) {
+        laidOutWindow = window;
+        return;
+    }
+    const Rocket::Core::Vector2f box = GetBox().GetSize(Rocket::Core::Box::BORDER);
+    const bool fills = IsVisible() && box.x + 0.5f >= static_cast<float>(window.x) &&
+                       box.y + 0.5f >= static_cast<float>(window.y);
+    const Rocket::Core::String problem =
+        fills        ? Rocket::Core::String()
+        : !IsVisible() ? Rocket::Core::String("The board has no room: the style sheet hides it")
+                       : Rocket::Core::String(textLimit,
+                                              "The board has no room: it takes %d x %d of the %d x %d window (see the "
+                                              "style sheet)",
+                                              static_cast<int>(box.x), static_cast<int>(box.y), window.x, window.y);
+    if (problem == roomProblem)
+        return;
+    roomProblem = problem;
+    if (!problem.empty())
+        logger->error("{}", problem.c_str());
+    else
+        logger->info("The board fills the window again");
 }
 
 void ElementGame::startOverlay()
@@ -235,7 +275,8 @@ void ElementGame::updateLabels()
     static const char* const modeNames[] = {"3D", "anaglyph", "2D", "2.5D"};
     const BoardScene& scene = view.scene;
     const Rocket::Core::String sceneProblem =
-        scene.ready && !programComplete(scene.program)
+        !roomProblem.empty() ? roomProblem
+        : scene.ready && !programComplete(scene.program)
             ? Rocket::Core::String(textLimit, "The %s board did not build (see the log)", modeNames[(scene.mode & 3)])
             : Rocket::Core::String();
     if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.players, sceneProblem))

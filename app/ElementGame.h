@@ -38,6 +38,10 @@ private:
     void startOverlay();
     // The view board's stone spacing, when the metrics changed (takes the view lock).
     void updateStoneSpacing();
+    // Pins the element to the window, so that no style sheet rule of its
+    // parents can size it away; says once when the last layout still left it
+    // short of the window (hidden, or sized down by a rule of its own).
+    void checkRoom();
     Rocket::Core::ElementDocument* gameWindow();
 
     // Game-thread news ends the event loop's wait, so the UI sees it at once.
@@ -52,6 +56,9 @@ private:
     float spacingSeen = 0.0f;     // metrics behind the view board's spacing
     float outerRadiusSeen = 0.0f;
     bool boardShown = false;      // the first frame with the board is presented
+    bool pinned = false;          // position: fixed is set on the element
+    Rocket::Core::String roomProblem; // why the board has no room, empty while it fills the window
+    Rocket::Core::Vector2i laidOutWindow; // the window size at the last check
     WakeOnNews wakeOnNews;
 
 public:

@@ -2,6 +2,7 @@
 // OpenGL context, the GUI library with our interfaces, the top document
 // (which builds the game), then the event loop.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <GL/glew.h>
@@ -16,6 +17,7 @@
 #include "app/ElementGame.h"
 #include "app/EventHandlerNewGame.h"
 #include "app/EventInstancer.h"
+#include "app/StandardDescriptors.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
@@ -72,10 +74,19 @@ ElementGame* findGameElement(const std::shared_ptr<spdlog::logger>& logger)
     return nullptr;
 }
 
+// Where the GUI's files are looked for: beside the program, then here.
+bool dataFolderFound()
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::string(Shell::ExecutableDirectory().c_str()) + "data", error) ||
+           std::filesystem::is_directory("data", error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    openClosedStandardDescriptors();
     const std::string levelName = verbosityFromArguments(argc, argv);
     auto logger = consoleLogger();
     spdlog::set_level(levelFromName(levelName));
@@ -122,6 +133,12 @@ int main(int argc, char** argv)
         gameElement = findGameElement(logger);
         Shell::RunLoop(gameElement ? gameLoopCallback : documentLoopCallback); // ends the process
     }
+    // A user who started the program from a menu sees no log: the box says it.
+    const std::string reason = dataFolderFound() ? "the document data/gui/tavlo.rml cannot be loaded (see the log)"
+                                                 : "there is no data/ folder beside the program or in the working "
+                                                   "directory";
+    logger->critical("Tavlo cannot go on: {}", reason);
+    Shell::ShowError("Tavlo cannot go on: %s", reason.c_str());
 
     logger->debug("Before context destroy");
     context->RemoveReference();

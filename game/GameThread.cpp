@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "game/Board.h"
+#include "game/DataFile.h"
 #include "game/LocalHumanPlayer.h"
 #include "game/Logger.h"
 #include "game/PrintableText.h"
@@ -26,10 +27,16 @@ struct EntryFile {
 // How many refused moves in a row an engine gets before the game stops.
 constexpr int refusalLimit = 3;
 
+// Five short lines: anything longer is no engine description.
+constexpr std::size_t entryFileLimit = 64u << 10;
+
 EntryFile readEntry(const std::filesystem::path& path)
 {
     EntryFile file;
-    std::ifstream in(path);
+    const DataFile bytes = readDataFile(path.string(), entryFileLimit);
+    if (!bytes)
+        consoleLogger()->warn("Engine description {} cannot be read: {}", path.string(), bytes.reason);
+    std::istringstream in(bytes.bytes);
     std::string* fields[] = {&file.entry.dir, &file.entry.exe, &file.entry.args, &file.entry.name};
     for (auto* field : fields) {
         if (!std::getline(in, *field))
@@ -68,8 +75,13 @@ std::vector<std::filesystem::path> entryFiles(const std::string& folder)
         }
         files.push_back(path);
     }
-    if (error)
-        logger->error("Cannot read the engines folder {}: {}", folder, error.message());
+    // The folder's own fault, said as such: without its files no engine is
+    // the referee, and that would be all the user is told.
+    if (error) {
+        const auto text = fmt::format("Cannot read the engines folder {}: {}", folder, error.message());
+        logger->error(text);
+        throw RosterError(text);
+    }
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
     return files;

@@ -107,9 +107,20 @@ std::istream& operator>>(std::istream& in, Position& pos)
 {
     char letter = 0;
     long number = 0;
-    if (!(in >> letter) || !readRowNumber(in, number))
+    if (!(in >> letter))
         return in;
-    if (number < 0) {
+    // A vertex is one word: its number follows the letter at once, and no
+    // letter or digit follows the number ("E8J 8" is no list of E8 and J8);
+    // punctuation may ("D4: alive" of dragon_status).
+    if (std::isspace(in.peek())) {
+        in.setstate(std::ios::failbit);
+        return in;
+    }
+    if (!readRowNumber(in, number))
+        return in;
+    // Not peek(): at the end of the text it would fail the stream.
+    const bool wordGoesOn = !in.eof() && std::isalnum(in.rdbuf()->sgetc());
+    if (number < 0 || wordGoesOn) {
         in.setstate(std::ios::failbit);
         return in;
     }

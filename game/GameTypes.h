@@ -64,9 +64,10 @@ std::string formatMove(const Move& move);
 // The column of a vertex whose letter names none ("I", or not a letter).
 constexpr std::int32_t noColumn = -1;
 
-// Reads one vertex (letter, then a decimal row, white space allowed before
-// each). pos is written only when both were read and the row is >= 0; the
-// stream fails otherwise, so a list is read by extracting until failure.
+// Reads one vertex, one word after white space: a letter and at once a decimal
+// row, followed by no further letter or digit. pos is written only when
+// the word is such a vertex and the row is >= 0; the stream fails otherwise,
+// so a list is read by extracting until failure.
 // The letter is read without case; "I" and non-letters give noColumn. A row
 // number too large for any board stays off every board, it never wraps.
 std::istream& operator>>(std::istream& in, Position& pos);

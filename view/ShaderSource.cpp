@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -10,23 +9,34 @@
 
 #include <fmt/format.h>
 
+#include "game/DataFile.h"
 #include "game/Logger.h"
+
+ShaderText loadShaderText(const std::string& path)
+{
+    ShaderText result;
+    DataFile file = readDataFile(path, shaderTextLimit);
+    if (!file) {
+        result.missing = file.status == DataFile::Status::Missing;
+        result.fault = result.missing ? "it does not exist" : file.reason;
+        return result;
+    }
+    if (file.bytes.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
+        result.fault = "it is empty";
+    else
+        result.fault = textFault(file.bytes);
+    if (result.fault.empty())
+        result.text = std::move(file.bytes);
+    return result;
+}
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
-        return {};
-    std::string text;
-    std::string line;
-    while (std::getline(in, line)) {
-        text += line;
+    std::string text = loadShaderText(path).text;
+    if (!text.empty() && text.back() != '\n')
         text += '\n';
-    }
     return text;
 }
-
-bool fileReadable(const std::string& path) { return std::ifstream(path).is_open(); }
 
 void ShaderLineMap::append(const std::string& file, const std::string& text, int first)
 {
@@ -145,12 +155,15 @@ void expandIncludes(const std::string& path, int depth, Expansion& e, const std:
     const auto log = consoleLogger();
     if (depth == 0)
         e.map.fileIndex(path);  // an empty or unreadable top file still names compile errors
-    std::ifstream in(path);
-    if (!in) {
+    const ShaderText file = loadShaderText(path);
+    if (!file.fault.empty()) {
+        // Said of the file itself: the compiler would only see what is missing
+        // where the includer goes on, or cut the text at a NUL byte.
+        const std::string what = file.missing ? std::string("cannot be read") : "refused: " + file.fault;
         if (depth == 0)
-            log->error("Shader file {} cannot be read", path);
+            log->error("Shader file {} {}", path, what);
         else
-            log->error("Shader file {} line {}: the included file {} cannot be read", includer, includerLine, path);
+            log->error("Shader file {} line {}: the included file {} {}", includer, includerLine, path, what);
         return;
     }
     const int fileIndex = e.map.fileIndex(path);
@@ -158,12 +171,19 @@ void expandIncludes(const std::string& path, int depth, Expansion& e, const std:
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     int number = 0;
     std::string name;
-    for (std::string line; !e.stopped && std::getline(in, line);) {
+    const std::string& text = file.text;
+    for (std::size_t at = 0; !e.stopped && at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view view(text.data() + at, end - at);
+        at = end + 1;
         ++number;
-        if (line.size() > shaderLineLimit) {
+        if (view.size() > shaderLineLimit) {
             log->error("Shader file {} line {} refused: longer than {} characters", path, number, shaderLineLimit);
             continue;
         }
+        const std::string line(view);
         switch (parseInclude(line, name)) {
         case IncludeLine::None:
             if (e.text.size() + line.size() + 1 > shaderTextLimit) {

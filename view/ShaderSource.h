@@ -6,11 +6,21 @@
 #include <GL/glew.h>
 
 // The whole text file, each line followed by a newline; empty when the file
-// cannot be opened (nothing is logged).
+// cannot be read as a shader file (nothing is logged).
 std::string readFile(const std::string& path);
 
-// Whether the file can be opened for reading.
-bool fileReadable(const std::string& path);
+// One shader file as read under the shader bound, or why it cannot be used.
+struct ShaderText {
+    std::string text;   // empty whenever fault is set
+    std::string fault;  // empty when the text is usable: "it is a FIFO", "it is empty", ...
+    bool missing = false;  // no such file: the fault is only that it cannot be read
+};
+
+// Reads a shader file without blocking (a FIFO, a device or a directory is
+// refused) and never past shaderTextLimit bytes; refuses an empty file and
+// one that is not UTF-8 text (NUL bytes, UTF-16), which the compiler would
+// cut or misread. Logs nothing; any thread.
+ShaderText loadShaderText(const std::string& path);
 
 // Where each line of a shader's source text came from, so that the compiler's
 // line numbers can be given as file and line.
@@ -46,8 +56,8 @@ std::string placeCompileLog(const std::string& log, const ShaderLineMap& map);
 
 // A shader file with its `#include "name"` lines replaced by the named files
 // (found beside the including one, nested at most a few deep): the scene's
-// modes share their functions that way. A file that cannot be read, an
-// include line that is malformed or too long, and an expansion that grows
+// modes share their functions that way. A file that loadShaderText refuses,
+// an include line that is malformed or too long, and an expansion that grows
 // too large are each logged with the file and line, and left out, so the
 // compiler then says what is missing. Remembers the origin of every line of
 // its last few results for shaderCompileFromString. Linear in the text read.
@@ -55,9 +65,13 @@ std::string readShaderFile(const std::string& path);
 
 // The bounds readShaderFile applies: a longer line is refused, and so is an
 // include whose name is longer or that would take the text past the size.
+// The size keeps a build on the UI thread near a second at worst on the
+// software renderer, whose cost grows faster than the text: the 3D scene
+// (some 31 KB) grown to 48 KiB with code it calls took 1.2 s there, to 64 KiB
+// 2 to 5 s, to 128 KiB 10 s and more (tests/view/shader_size_bench).
 inline constexpr std::size_t shaderLineLimit = 16384;
 inline constexpr std::size_t shaderIncludeNameLimit = 255;
-inline constexpr std::size_t shaderTextLimit = 8u << 20;
+inline constexpr std::size_t shaderTextLimit = 48u << 10;
 
 // Whether a program is linked with both its stages: a stage that did not compile
 // is left out of the scene's program, which may still link. Needs a current GL context.

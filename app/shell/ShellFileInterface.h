@@ -4,7 +4,9 @@
 #include <Rocket/Core/String.h>
 
 // Opens the GUI library's files under the file root first, then by the path as
-// given. Handles are C streams. UI thread only.
+// given. Each file is read whole at its open through the bounded, non-blocking
+// data-file reader (a FIFO, a device or a folder is refused with a line naming
+// it), and read from memory afterwards. UI thread only.
 class ShellFileInterface : public Rocket::Core::FileInterface {
 public:
     // root is a directory ending in a separator, or empty.

@@ -47,6 +47,24 @@ bool load(const String& file_name, const String* family, int style, int weight)
         FT_Done_Face(face);
         return false;
     }
+    // A cut or damaged file can open and still have no glyph to draw: the face
+    // is then only taken when some of its letters load.
+    String missing;
+    for (const char c : {'A', 'a', '0'}) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+        const bool drawn = glyph != 0 && FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) == 0 &&
+                           face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0;
+        if (!drawn) missing += c;
+    }
+    if (missing.size() == 3) {
+        Log::Message(Log::LT_WARNING, "Font '%s': no outline for \"%s\" (a cut or damaged file?); not used",
+                     file_name.c_str(), missing.c_str());
+        FT_Done_Face(face);
+        return false;
+    }
+    if (!missing.empty())
+        Log::Message(Log::LT_WARNING, "Font '%s': no outline for \"%s\"; such text will not show", file_name.c_str(),
+                     missing.c_str());
     String name = family ? *family : String(face->family_name ? face->family_name : "");
     bool bold = family ? weight == FontDatabase::WEIGHT_BOLD : (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     bool italic = family ? style == FontDatabase::STYLE_ITALIC : (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;

@@ -143,7 +143,11 @@ ElementDocument* RmlParser::ParseDocument(const String& rml, const String& sourc
                                  path.c_str());
                     continue;
                 }
-                sheet->LoadStyleSheet(text, path);
+                // A sheet that loads cleanly but adds nothing holds no rule at all.
+                const int before = sheet->GetNumRules();
+                if (sheet->LoadStyleSheet(text, path) && sheet->GetNumRules() == before)
+                    Log::Message(Log::LT_WARNING, "%s: style sheet '%s' is empty; the document is shown unstyled",
+                                 where.c_str(), path.c_str());
             } else if (name == "style") {
                 sheet->LoadStyleSheet(node.text().get(), source);
             }

@@ -77,6 +77,28 @@ TEST(GameTypes, ParseVertexList)
     EXPECT_EQ(pos.row, 15);
 }
 
+// A list ends at the first word that is no vertex.
+TEST(GameTypes, ParseVertexListStopsAtAWordThatIsNoVertex)
+{
+    const struct {
+        const char* text;
+        const char* read; // the vertices read, blank-separated
+    } cases[] = {
+        {"E8J 8",        ""},
+        {"E8 J 8",       "E8"},
+        {"D4\tQ16\nC3", "D4 Q16 C3"},
+        {"D4 Q16x K10",  "D4"},
+        {"A1 B2",        "A1 B2"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        std::string read;
+        for (Position pos; in >> pos;)
+            read += (read.empty() ? "" : " ") + formatVertex(pos);
+        EXPECT_EQ(read, c.read) << c.text;
+    }
+}
+
 TEST(GameTypes, ParseVertexCases)
 {
     struct Case {
@@ -84,7 +106,10 @@ TEST(GameTypes, ParseVertexCases)
         bool ok;
         int col, row; // expected position; the sentinel {99, 99} when unchanged
     } cases[] = {
-        {"D 4", true, 3, 3},     {"D4", true, 3, 3},        {"  J1", true, 8, 0},   {"H5", true, 7, 4},
+        {"D4", true, 3, 3},        {"  J1", true, 8, 0},   {"H5", true, 7, 4},
+        // One word: nothing between the letter and its number, no letter or digit after it.
+        {"D 4", false, 99, 99},  {"D\t4", false, 99, 99},  {"D\n4", false, 99, 99}, {"E8J", false, 99, 99},
+        {"D4x", false, 99, 99},  {"D4:", true, 3, 3},       {"D4\n", true, 3, 3},
         {"T19", true, 18, 18},   {"D0", true, 3, -1},       {"D-3", false, 99, 99}, {"D", false, 99, 99},
         {"", false, 99, 99},     {"DX", false, 99, 99},
         // Letters in any case; "I" and non-letters name no column.

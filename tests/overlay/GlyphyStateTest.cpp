@@ -202,6 +202,12 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildNamesTheFile)
          "the overlay shader program of data/glsl/overlay-vertex.glsl, data/glsl/overlay-fragment.glsl and "
          "data/glsl/overlay-atlas.glsl failed to link: ",
          nullptr},
+        // An error found in the library text is laid to the file it reads before it.
+        {"atlas that defines nothing", "overlay-atlas.glsl", "// nothing here\n",
+         "the overlay Fragment shader failed to compile (check data/glsl/overlay-atlas.glsl): (GLyphy", nullptr},
+        {"empty vertex shader", "overlay-vertex.glsl", "",
+         "the overlay shader file data/glsl/overlay-vertex.glsl is refused: it is empty",
+         "Overlay shader file data/glsl/overlay-vertex.glsl is refused: it is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

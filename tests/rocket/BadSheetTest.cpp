@@ -52,7 +52,10 @@ TEST_F(BadSheetTest, EachDamageIsReportedWithTheSheetAndLine)
         const char* colour;  // #a's colour afterwards, as r,g,b
     } cases[] = {
         {"missing", nullptr, {"E Document 'doc.rml': style sheet 'sheet.rcss' cannot be opened; styles skipped"}, "255,255,255"},
-        {"empty", "", {}, "255,255,255"},
+        {"empty", "", {"W Document 'doc.rml': style sheet 'sheet.rcss' is empty; the document is shown unstyled"},
+         "255,255,255"},
+        {"only a comment", "/* nothing yet */\n",
+         {"W Document 'doc.rml': style sheet 'sheet.rcss' is empty; the document is shown unstyled"}, "255,255,255"},
         {"cut in a rule", "#a { color: #ff0000; }\n\n#a {\n  color: #00ff00;\n  wid",
          {"E sheet.rcss:3: rule without a closing '}' ignored"}, "255,0,0"},
         {"lines after comments", "/* one\n two */ #a { color: #00ff00; }\n\n#a { colour: red; }\n",

@@ -1,5 +1,6 @@
 #include "RocketFixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "FontDatabaseData.h"
@@ -72,6 +73,39 @@ TEST_F(FontTest, BadFontFilesAreLoggedAndRefused)
     EXPECT_FALSE(FontDatabase::LoadFontFace("junk.ttf"));
     EXPECT_TRUE(system.Logged(Log::LT_ERROR, {"junk.ttf", "not a font"}));
     EXPECT_FALSE(FontDatabase::HasFamily(""));
+}
+
+// A face that opens but whose glyph data is gone (the outline table zeroed, as
+// a damaged file may have it) draws nothing: a warning names it, and it is not used.
+TEST_F(FontTest, FontWithoutOutlinesGetsAWarningNamingIt)
+{
+    ASSERT_TRUE(files.AddFromDisk(fontPath));
+    std::string bytes;
+    {
+        const FileHandle whole = files.Open(fontPath);
+        bytes.resize(files.Length(whole));
+        bytes.resize(files.Read(bytes.data(), bytes.size(), whole));
+        files.Close(whole);
+    }
+    const auto big = [&](std::size_t at, int size) {
+        std::size_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    bool zeroed = false;
+    for (std::size_t table = 0, count = big(4, 2); table < count; ++table) {
+        const std::size_t record = 12 + 16 * table;
+        if (bytes.compare(record, 4, "glyf") == 0) {
+            std::fill_n(bytes.begin() + static_cast<long>(big(record + 8, 4)), big(record + 12, 4), '\0');
+            zeroed = true;
+        }
+    }
+    ASSERT_TRUE(zeroed);
+    files.Add("hollow.ttf", bytes);
+    EXPECT_FALSE(FontDatabase::LoadFontFace("hollow.ttf"));
+    EXPECT_TRUE(system.Logged(Log::LT_WARNING, {"hollow.ttf", "no outline for \"Aa0\"", "not used"}));
+    EXPECT_FALSE(FontDatabase::HasFamily("DejaVu Sans"));
 }
 
 TEST_F(FontTest, UnknownFamilyFallsBackWithOneWarning)

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,60 @@ TEST(ShaderSource, BadLinesAreRefusedWithFileAndLine)
     }
 }
 
+// An included file that is no shader text is said of that file, and left out:
+// the compiler would only miss its functions in the includer, or stop at a NUL.
+TEST(ShaderSource, IncludedFileThatIsNoTextGetsItsOwnLine)
+{
+    GlslFolder folder;
+    fs::create_directory(folder.path("folder.glsl"));
+    ASSERT_EQ(::mkfifo(folder.path("fifo.glsl").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.path("zero.glsl"));
+    const struct {
+        const char* name;
+        std::string bytes;  // written unless the file is made above
+        const char* reason;
+    } cases[] = {
+        {"empty.glsl",   "",                                 "it is empty"},
+        {"blank.glsl",   "  \n\t\n",                          "it is empty"},
+        {"nul.glsl",     std::string("float a;\nfl\0oat b;\n", 19), "it holds a NUL byte at line 2"},
+        {"utf16.glsl",   std::string("\xff\xfe" "f\0l\0", 6),  "it is not UTF-8 text at line 1"},
+        {"latin1.glsl",  "// r\xe9sum\xe9\n",                 "it is not UTF-8 text at line 1"},
+        {"large.glsl",   std::string(shaderTextLimit + 1, ' '), "it is larger than 49152 bytes"},
+        {"folder.glsl",  "",                                 "it is a directory"},
+        {"fifo.glsl",    "",                                 "it is a FIFO"},
+        {"zero.glsl",    "",                                 "it is a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!fs::exists(folder.path(c.name)))
+            folder.write(c.name, c.bytes);
+        const std::string top = folder.write("main.glsl", std::string("a\n#include \"") + c.name + "\"\nb\n");
+        LogCapture log;
+        EXPECT_EQ(readShaderFile(top), "a\nb\n");
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, spdlog::level::err);
+        EXPECT_EQ(lines[0].text, "Shader file " + top + " line 2: the included file " + folder.path(c.name) +
+                                     " refused: " + c.reason);
+    }
+}
+
+// A top file that is no shader text is said as such, not as an end of file.
+TEST(ShaderSource, TopFileThatIsNoTextIsNamedWithTheReason)
+{
+    GlslFolder folder;
+    fs::create_directory(folder.path("folder.glsl"));
+    ASSERT_EQ(::mkfifo(folder.path("fifo.glsl").c_str(), 0600), 0);
+    folder.write("empty.glsl", "");
+    for (const char* name : {"folder.glsl", "fifo.glsl", "empty.glsl"}) {
+        LogCapture log;
+        EXPECT_EQ(readShaderFile(folder.path(name)), "");
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_EQ(lines[0].text.rfind("Shader file " + folder.path(name) + " refused: it is ", 0), 0u) << lines[0].text;
+    }
+}
+
 TEST(ShaderSource, UnreadableTopFileIsNamed)
 {
     GlslFolder folder;
@@ -151,7 +206,7 @@ TEST(ShaderSource, ExpansionStopsAtTheTextLimit)
 {
     GlslFolder folder;
     std::string block;
-    while (block.size() < (1u << 20))
+    while (block.size() < shaderTextLimit / 8)
         block += "float padding; // a line of a large shared file\n";
     folder.write("big.glsl", block);
     std::string top;
@@ -161,9 +216,9 @@ TEST(ShaderSource, ExpansionStopsAtTheTextLimit)
     LogCapture log;
     const std::string text = readShaderFile(folder.path("top.glsl"));
     EXPECT_LE(text.size(), shaderTextLimit);
-    EXPECT_GT(text.size(), shaderTextLimit - (1u << 20));
+    EXPECT_GT(text.size(), shaderTextLimit - shaderTextLimit / 8);
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text.rfind("Shader file " + folder.path("big.glsl") + " line ", 0), 0u) << lines[0].text;
-    EXPECT_NE(lines[0].text.find("passes 8388608 bytes; the rest is left out"), std::string::npos);
+    EXPECT_NE(lines[0].text.find("passes 49152 bytes; the rest is left out"), std::string::npos);
 }

@@ -36,6 +36,19 @@ std::string firstLine(const std::string& log)
     return end == std::string::npos ? log : log.substr(0, end);
 }
 
+// The file named at the start of the first line of a placed log that starts
+// with a place ("FILE:LINE(COLUMN)"), or empty.
+std::string firstPlacedFile(const std::string& placed)
+{
+    const std::string line = firstLine(placed);
+    const std::size_t open = line.find('(');
+    const std::size_t colon = open == std::string::npos ? std::string::npos : line.rfind(':', open);
+    if (colon == std::string::npos || colon == 0 || colon + 1 == open ||
+        line.find_first_not_of("0123456789", colon + 1) != open)
+        return {};
+    return line.substr(0, colon);
+}
+
 } // namespace
 
 GlyphyState::GlyphyState() : logger(consoleLogger())
@@ -107,18 +120,22 @@ GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
     const char* const vertexPath = "data/glsl/overlay-vertex.glsl";
     const char* const fragmentPath = "data/glsl/overlay-fragment.glsl";
     const char* const atlasPath = "data/glsl/overlay-atlas.glsl";
-    // A file that cannot be read is empty text; the build then fails, and the
+    // A file that cannot be used is empty text; the build then fails, and the
     // failure names the file.
-    std::string unreadable;
-    for (const char* path : {vertexPath, fragmentPath, atlasPath})
-        if (!fileReadable(path)) {
-            logger->error("Overlay shader file {} cannot be read", path);
-            if (unreadable.empty())
-                unreadable = path;
-        }
-    const std::string vertexText = readFile(vertexPath);
-    const std::string fragmentText = readFile(fragmentPath);
-    const std::string atlasText = readFile(atlasPath);
+    std::string refused;
+    const auto load = [&](const char* path) {
+        ShaderText file = loadShaderText(path);
+        if (file.fault.empty())
+            return std::move(file.text);
+        const std::string what = file.missing ? std::string("cannot be read") : "is refused: " + file.fault;
+        logger->error("Overlay shader file {} {}", path, what);
+        if (refused.empty())
+            refused = std::string("the overlay shader file ") + path + " " + what;
+        return std::string();
+    };
+    const std::string vertexText = load(vertexPath);
+    const std::string fragmentText = load(fragmentPath);
+    const std::string atlasText = load(atlasPath);
 
     const char* const vertexStrings[] = {"#version 110\n", vertexText.c_str()};
     const char* const fragmentStrings[] = {
@@ -127,22 +144,36 @@ GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
         glyphy_sdf_shader_source(),    fragmentText.c_str()};
     const char* const fragmentNames[] = {"(overlay prelude)", atlasPath, "(GLyphy common GLSL)", "(overlay prelude)",
                                          "(GLyphy SDF GLSL)", fragmentPath};
+    // The data file each string's errors are laid to: the library texts read
+    // what the atlas file defines before them, and only the fragment file
+    // comes after them.
+    const char* const fragmentBlame[] = {atlasPath, atlasPath, atlasPath, atlasPath, atlasPath, fragmentPath};
     ShaderLineMap vertexLines;
     vertexLines.append("(overlay prelude)", vertexStrings[0]);
     vertexLines.append(vertexPath, vertexText);
+    ShaderLineMap vertexBlame;
+    vertexBlame.append(vertexPath, vertexStrings[0]);
+    vertexBlame.append(vertexPath, vertexText);
     ShaderLineMap fragmentLines;
-    for (std::size_t i = 0; i < std::size(fragmentStrings); ++i)
+    ShaderLineMap fragmentBlameLines;
+    for (std::size_t i = 0; i < std::size(fragmentStrings); ++i) {
         fragmentLines.append(fragmentNames[i], fragmentStrings[i]);
+        fragmentBlameLines.append(fragmentBlame[i], fragmentStrings[i]);
+    }
+    // An error past the end of the text (a missing main, an open brace) is the
+    // last file's, even when that file added no line.
+    fragmentBlameLines.appendLine(fragmentBlameLines.fileIndex(fragmentPath), 0);
 
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
     try {
-        vertexShader = compileOverlayShader(GL_VERTEX_SHADER, 2, vertexStrings, logger, &vertexLines);
-        fragmentShader = compileOverlayShader(GL_FRAGMENT_SHADER, 6, fragmentStrings, logger, &fragmentLines);
+        vertexShader = compileOverlayShader(GL_VERTEX_SHADER, 2, vertexStrings, logger, &vertexLines, &vertexBlame);
+        fragmentShader = compileOverlayShader(GL_FRAGMENT_SHADER, 6, fragmentStrings, logger, &fragmentLines,
+                                              &fragmentBlameLines);
     } catch (const OverlayProgramError&) {
         glDeleteShader(vertexShader);
-        if (!unreadable.empty())
-            throw OverlayProgramError("the overlay shader file " + unreadable + " cannot be read");
+        if (!refused.empty())
+            throw OverlayProgramError(refused);
         throw;
     }
 
@@ -163,14 +194,15 @@ GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
     if (!log.empty())
         logger->warn("{}", log);
     glDeleteProgram(program);
-    if (!unreadable.empty())
-        throw OverlayProgramError("the overlay shader file " + unreadable + " cannot be read");
+    if (!refused.empty())
+        throw OverlayProgramError(refused);
     throw OverlayProgramError(std::string("the overlay shader program of ") + vertexPath + ", " + fragmentPath +
                               " and " + atlasPath + " failed to link: " + firstLine(log));
 }
 
 GLuint compileOverlayShader(GLenum type, GLsizei count, const char* const* strings,
-                            const std::shared_ptr<spdlog::logger>& logger, const ShaderLineMap* origins)
+                            const std::shared_ptr<spdlog::logger>& logger, const ShaderLineMap* origins,
+                            const ShaderLineMap* blame)
 {
     const GLuint shader = glCreateShader(type);
     if (shader == 0)
@@ -185,12 +217,19 @@ GLuint compileOverlayShader(GLenum type, GLsizei count, const char* const* strin
 
     const char* kind = type == GL_VERTEX_SHADER ? "Vertex" : "Fragment";
     logger->warn("{} shader failed to compile\n", kind);
-    std::string log = infoLog(shader, true);
-    if (origins != nullptr)
-        log = placeCompileLog(log, *origins);
+    const std::string driverLog = infoLog(shader, true);
+    const std::string log = origins != nullptr ? placeCompileLog(driverLog, *origins) : driverLog;
     if (!log.empty())
         logger->warn("{}", log);
     glDeleteShader(shader);
-    // The first error names the file and line where it was found.
-    throw OverlayProgramError(std::string("the overlay ") + kind + " shader failed to compile: " + firstLine(log));
+    // The first error names the file and line where it was found; one found
+    // in a text of the program's own (a library, a prelude) also names the
+    // data file it was laid to.
+    std::string reason = std::string("the overlay ") + kind + " shader failed to compile";
+    if (blame != nullptr) {
+        const std::string file = firstPlacedFile(placeCompileLog(driverLog, *blame));
+        if (!file.empty() && firstLine(log).rfind(file + ":", 0) != 0)
+            reason += " (check " + file + ")";
+    }
+    throw OverlayProgramError(reason + ": " + firstLine(log));
 }

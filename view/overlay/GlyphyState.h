@@ -59,6 +59,9 @@ private:
 GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger);
 // Compiles one shader from count strings; 0 when no shader could be created.
 // Logs and throws OverlayProgramError when it does not compile; origins, when
-// given, places the compiler's line numbers in the files the strings came from.
+// given, places the compiler's line numbers in the files the strings came from,
+// and blame, when given, maps each line to the data file that the error is
+// laid to (named in the error when the place itself is no data file).
 GLuint compileOverlayShader(GLenum type, GLsizei count, const char* const* strings,
-                            const std::shared_ptr<spdlog::logger>& logger, const ShaderLineMap* origins = nullptr);
+                            const std::shared_ptr<spdlog::logger>& logger, const ShaderLineMap* origins = nullptr,
+                            const ShaderLineMap* blame = nullptr);

@@ -9,12 +9,20 @@
 #include <glm/matrix.hpp>
 
 #include "game/Board.h"
+#include "game/DataFile.h"
 #include "game/Logger.h"
 #include "game/TavloModel.h"
 #include "view/TavloView.h"
 #include "view/Trackball.h"
 
 std::shared_ptr<GlyphyBuffer> overlayBuffers[overlayLayerCount];
+
+namespace {
+
+// Far beyond any font with the digits, so that a file without end is refused.
+constexpr std::size_t fontFileLimit = 64u << 20;
+
+} // namespace
 
 TextOverlay::TextOverlay(TavloView& owner)
     : TextOverlay(owner.cameraTranslation, &owner.scene.labelLift)
@@ -41,12 +49,23 @@ void TextOverlay::init(GlyphPreload preload)
     if (FT_Init_FreeType(&library) != 0)
         library = nullptr;
     face = nullptr;
-    if (library && FT_New_Face(library, fontPath, 0, &face) != 0)
-        face = nullptr;
+    // Read through the bounded reader: FreeType's own open would wait on a FIFO.
+    DataFile file = readDataFile(fontPath, fontFileLimit);
+    std::string reason = file ? std::string() : file.reason;
+    if (file) {
+        fontBytes = std::move(file.bytes);
+        if (!library)
+            reason = "FreeType cannot start";
+        else if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(fontBytes.data()),
+                                    static_cast<FT_Long>(fontBytes.size()), 0, &face) != 0) {
+            face = nullptr;
+            reason = "it is not a font FreeType can read";
+        }
+    }
     if (!face) {
+        fontBytes.clear();
         logger->error("Failed to open font file");
-        logger->error("No move numbers on the stones: the overlay font {} cannot be read",
-                      fontPath);
+        logger->error("No move numbers on the stones: the overlay font {} cannot be read: {}", fontPath, reason);
     }
 
     state->setup();

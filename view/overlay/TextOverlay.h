@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -77,6 +78,7 @@ public:
 private:
     size_t glyphsLeft = 0; // the tail of preloadText still to encode
     FT_Library library = nullptr;
+    std::string fontBytes; // the font file, which the face reads from while it lives
     FT_Face face = nullptr;
     const float* cameraTranslation;
     const float* labelLift;

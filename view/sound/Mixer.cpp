@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "game/Logger.h"
+#include "view/sound/AudioConfiguration.h"
 #include "view/sound/AudioLibraryMessages.h"
 #include "view/sound/SoundOutputError.h"
 
@@ -21,6 +22,12 @@ Mixer::Mixer()
 {
     playing.reserve(reservedSounds);
     silenceAudioLibraryMessages();
+    // PortAudio would end the process on an assertion when ALSA lists no device.
+    if (const std::string fault = alsaConfigurationFault(); !fault.empty()) {
+        const std::string text = "Unable to open stream for output: " + fault;
+        consoleLogger()->error(text);
+        throw SoundOutputError(text);
+    }
     // A failed initialisation shows up as a failed open just below.
     Pa_Initialize();
     portAudioStarted = true;

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include <fmt/format.h>
 
+#include "game/DataFile.h"
 #include "game/Logger.h"
 
 namespace {
+
+// Far beyond a sound effect (six minutes of 16-bit stereo), and bounded so a
+// file that never ends cannot fill the memory.
+constexpr std::size_t soundFileLimit = 64u << 20;
 
 // A position into a sound is bounded by the 32-bit sample count the format allows.
 constexpr sf_count_t maxSamples = std::numeric_limits<std::int32_t>::max();
@@ -35,44 +39,78 @@ std::uint32_t little32(const unsigned char* b)
 // The frames a RIFF WAVE file's header promises, or -1 when it is no such file.
 // libsndfile counts the frames that are there, so a file cut short is only
 // seen by comparing with the header's own data size.
-sf_count_t promisedWavFrames(const std::string& path)
+sf_count_t promisedWavFrames(const std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0)
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
         return -1;
     std::uint32_t blockAlign = 0;
+    std::size_t at = 12;
     // A bounded walk over the chunks: a damaged size cannot make it loop.
-    for (int chunk = 0; chunk < 64; ++chunk) {
-        unsigned char header[8];
-        if (!in.read(reinterpret_cast<char*>(header), 8))
-            return -1;
-        const std::uint32_t size = little32(header + 4);
+    for (int chunk = 0; chunk < 64 && at + 8 <= size; ++chunk) {
+        const std::uint32_t length = little32(b + at + 4);
         // Streaming writers leave the size open (all ones): nothing is promised then.
-        if (std::memcmp(header, "data", 4) == 0)
-            return blockAlign == 0 || size == 0xFFFFFFFFu ? -1 : static_cast<sf_count_t>(size / blockAlign);
-        if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
-            unsigned char format[16];
-            if (!in.read(reinterpret_cast<char*>(format), 16))
+        if (std::memcmp(b + at, "data", 4) == 0)
+            return blockAlign == 0 || length == 0xFFFFFFFFu ? -1 : static_cast<sf_count_t>(length / blockAlign);
+        if (std::memcmp(b + at, "fmt ", 4) == 0 && length >= 16) {
+            if (at + 8 + 16 > size)
                 return -1;
-            blockAlign = std::uint32_t(format[12]) | std::uint32_t(format[13]) << 8;
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
-        } else {
-            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+            blockAlign = std::uint32_t(b[at + 8 + 12]) | std::uint32_t(b[at + 8 + 13]) << 8;
         }
+        at += 8 + static_cast<std::size_t>(length) + (length & 1);
     }
     return -1;
 }
+
+// libsndfile's view of a file already in memory.
+struct MemoryFile {
+    const std::string& bytes;
+    sf_count_t position = 0;
+};
+
+sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(file->bytes.size());
+    const sf_count_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? size : 0;
+    const sf_count_t target = base + offset;
+    if (target < 0 || target > size)
+        return -1;
+    return file->position = target;
+}
+
+sf_count_t memoryRead(void* out, sf_count_t count, void* user)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    const sf_count_t size = static_cast<sf_count_t>(file->bytes.size());
+    const sf_count_t taken = std::max<sf_count_t>(0, std::min(count, size - file->position));
+    std::memcpy(out, file->bytes.data() + file->position, static_cast<std::size_t>(taken));
+    file->position += taken;
+    return taken;
+}
+
+sf_count_t memoryWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t memoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 
 } // namespace
 
 Sound::Sound(const std::string& path)
 {
     auto log = consoleLogger();
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &fileInfo);
+    // Read whole and decoded from memory: libsndfile's own open would wait on
+    // a FIFO for ever and read a device without end.
+    const DataFile bytes = readDataFile(path, soundFileLimit);
+    MemoryFile memory{bytes.bytes};
+    SF_VIRTUAL_IO io{&memoryLength, &memorySeek, &memoryRead, &memoryWrite, &memoryTell};
+    SNDFILE* file = bytes ? sf_open_virtual(&io, SFM_READ, &fileInfo, &memory) : nullptr;
     std::string refusal;
-    if (!file) {
+    if (!bytes) {
+        refusal = fmt::format("it cannot be read: {}", bytes.reason);
+    } else if (!file) {
         refusal = fmt::format("it cannot be read: {}", sf_strerror(nullptr));
     } else {
         refusal = refusalReason(fileInfo);
@@ -84,7 +122,7 @@ Sound::Sound(const std::string& path)
             // A truncated file yields fewer frames than its header promised: keep what was read.
             const sf_count_t read = sf_readf_int(file, data.data(), fileInfo.frames);
             data.resize(static_cast<std::size_t>(read < 0 ? 0 : read) * channelCount);
-            const sf_count_t promised = std::max(fileInfo.frames, promisedWavFrames(path));
+            const sf_count_t promised = std::max(fileInfo.frames, promisedWavFrames(bytes.bytes));
             if (read < promised)
                 log->warn("sound {} is cut short: {} of {} frames read", path, read < 0 ? 0 : read, promised);
         }
