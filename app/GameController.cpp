@@ -119,9 +119,9 @@ void GameController::admit(const Intent& intent)
 
 void GameController::carryOut()
 {
+    jobs->poll(); // start-up's follow-up among them
     if (!ready)
         return;
-    jobs->poll();
     while (!intents.empty() && !jobs->busy()) {
         Intent& next = intents.front();
         if (next.kind == Intent::Kind::Move) {
