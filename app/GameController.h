@@ -72,8 +72,8 @@ public:
     // pass or undo wait at a time.
     static constexpr std::size_t intentLimit = 5;
     std::size_t waitingIntents() const { return intents.size(); }
-    // An intent or a job is waiting or under way.
-    bool busy() const { return !idle(); }
+    // A job is on the worker, or its follow-up has not run yet.
+    bool jobUnderWay() const { return jobs->busy(); }
 
     // How long a command may take before "lblMessage" says it is waited for.
     static constexpr std::chrono::seconds quietWait{2};

@@ -262,7 +262,7 @@ void GameThread::hurry()
 
 void GameThread::lockGame(std::unique_lock<std::timed_mutex>& game)
 {
-    const auto deadline = std::chrono::steady_clock::now() + engineWaitBound;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(engineWait.load());
     while (!game.try_lock_for(lockSlice)) {
         if (hurried || std::chrono::steady_clock::now() >= deadline) {
             // The loop ends after the stopped engine's failure, without a

@@ -107,6 +107,8 @@ public:
     // For the teardown: every engine busy with a command is stopped, and no
     // later wait for an engine lasts. Any thread.
     void hurry();
+    // Another bound than engineWaitBound, for tests that stop many engines.
+    void setEngineWait(std::chrono::milliseconds wait) { engineWait = wait.count(); }
     bool isRunning() const { return running; }
     void resetFlags();
     // Hands the move to the player being asked; dropped (false) when nobody
@@ -198,6 +200,8 @@ private:
     std::atomic<bool> running{false};
     std::atomic<Player*> asked{nullptr};
     std::atomic<bool> hurried{false};
+    std::atomic<std::chrono::milliseconds::rep> engineWait{
+        std::chrono::duration_cast<std::chrono::milliseconds>(engineWaitBound).count()};
     // Held by the loop while an engine thinks and until the observers are
     // told; by the worker for side changes and interrupts. The UI thread only
     // ever try-locks it (suggestMove, isHumanOnTurn), so it never waits.
