@@ -14,8 +14,9 @@
 namespace {
 
 constexpr auto loopPause = std::chrono::milliseconds(50);
-// How often a wait for the game lock looks whether it must stop an engine.
-constexpr auto lockSlice = std::chrono::milliseconds(20);
+// How often a wait for the game lock tries it again. Tried rather than timed:
+// the loop lets go of it for a whole pause between questions.
+constexpr auto lockSlice = std::chrono::milliseconds(5);
 
 // One engines-folder file: four whole lines and an integer flag.
 struct EntryFile {
@@ -260,10 +261,11 @@ void GameThread::hurry()
     stopBusyEngines("the program ends");
 }
 
-void GameThread::lockGame(std::unique_lock<std::timed_mutex>& game)
+void GameThread::lockGame(std::unique_lock<std::mutex>& game)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(engineWait.load());
-    while (!game.try_lock_for(lockSlice)) {
+    while (!game.try_lock()) {
+        std::this_thread::sleep_for(lockSlice);
         if (hurried || std::chrono::steady_clock::now() >= deadline) {
             // The loop ends after the stopped engine's failure, without a
             // message: the action that waited starts the engine again.

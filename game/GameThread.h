@@ -187,7 +187,7 @@ private:
     void replayTo(Player& player);                 // caller holds gameLock
     // Takes the game lock, waiting at most engineWaitBound for the loop to let
     // go before stopping the engines busy with a command.
-    void lockGame(std::unique_lock<std::timed_mutex>& game);
+    void lockGame(std::unique_lock<std::mutex>& game);
     void stopBusyEngines(const char* why);
     bool anyEngineStopped() const;
 
@@ -205,7 +205,7 @@ private:
     // Held by the loop while an engine thinks and until the observers are
     // told; by the worker for side changes and interrupts. The UI thread only
     // ever try-locks it (suggestMove, isHumanOnTurn), so it never waits.
-    std::timed_mutex gameLock;
+    std::mutex gameLock;
     std::string starting; // guarded by rosterLock
 
     // start() waits on this until the loop is ready for the first suggestion
