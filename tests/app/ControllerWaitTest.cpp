@@ -365,6 +365,8 @@ TEST_F(ControllerWait, WaitingActionsAreCarriedOutAfterTheAnswerOrTheBound)
         playAMove();
         ASSERT_TRUE(waitFor([&] { return game->thread.engineAsked() == game->thread.playerNames()[row.white]; }, 10s));
         const Engine* asked = engine(row.white);
+        if (row.restarted) // a long genmove is said with nothing waiting on it too
+            EXPECT_TRUE(waitFor([] { return record().waiting == Wait::Engine; }, 10s)) << "the long wait was not said";
         const auto pressed = Clock::now();
         key(row.key);
         EXPECT_TRUE(waitFor([&] { return record().waiting == Wait::Engine; }, 5s)) << "the wait was not said";
