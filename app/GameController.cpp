@@ -58,6 +58,7 @@ void GameController::startUp()
                     fatal("the engines could not be set up");
                 }
             }
+            logger->info("The engines are ready: the game takes clicks");
             ready = true;
             view->setDirty(DirtyBoard | DirtyLabels);
         });

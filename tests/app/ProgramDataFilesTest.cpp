@@ -163,6 +163,7 @@ TEST(ProgramDataFiles, BoardTakesClicksWithoutAStyleSheet)
     Program tavlo({"-v", "debug"}, copy.folder());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     tavlo.playAt(512, 384);
     EXPECT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
     std::this_thread::sleep_for(1500ms); // the next once-a-second frame shows it
