@@ -49,12 +49,14 @@ using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& n
 // - The UI thread runs the event loop: input, the controller, the HUD, the
 //   view's draw. It never waits for an engine: it takes only locks that are
 //   held briefly (roster, model, view, job queue, mixer), only try-locks the
-//   game lock, and calls here start(), isRunning(), isHumanOnTurn(),
-//   suggestMove(), makeMove(), engineAsked(), playerName(), busyEngine(),
-//   startingName() and hurry().
+//   game lock, and calls here start() (only while no job runs),
+//   isRunning(), isHumanOnTurn(), suggestMove(), makeMove(), engineAsked(),
+//   playerNames(), busyEngine(), startingName(), and at the teardown hurry()
+//   and interrupt().
 // - The worker (the controller's JobQueue) does everything else that talks
 //   to an engine while the loop may run: loading the engines, new game,
-//   handicap, komi, side changes, interrupt. It waits for the game lock at
+//   handicap, komi, side changes (which may start the loop again),
+//   interrupt. It waits for the game lock at
 //   most engineWaitBound; an engine still busy then is stopped (its process
 //   killed) so that the loop lets go, and is started again from its
 //   engines-folder entry by the next new game or side change.
