@@ -154,8 +154,8 @@ void GameController::showWaiting()
     Wait wait = Wait::None;
     std::string engine;
     if (!ready) {
-        wait = Wait::Start;
         engine = thread->startingName();
+        wait = engine.empty() ? Wait::None : Wait::Start; // named once the first engine starts
     } else {
         bool counting;
         {
