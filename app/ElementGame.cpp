@@ -45,10 +45,11 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
     thread.boardObservers.push_back(&model);
     thread.boardObservers.push_back(&wakeOnNews);
     // Off the UI thread: an engine slow to start must not hold the first frame.
+    // The engines are loaded and the first game set up on the controller's
+    // worker; their failures end the program from the controller's poll.
     controller.startUp();
 } catch (const std::exception& failure) {
-    // An engine that does not start, no referee, no sound output: the
-    // program cannot play.
+    // No sound output, a view that cannot be built: the program cannot play.
     fatal(failure.what());
 }
 
@@ -279,6 +280,6 @@ void ElementGame::updateLabels()
         : scene.ready && !programComplete(scene.program)
             ? Rocket::Core::String(textLimit, "The %s board did not build (see the log)", modeNames[(scene.mode & 3)])
             : Rocket::Core::String();
-    if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.players, sceneProblem))
+    if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.playerNames(), sceneProblem))
         view.setDirty(DirtyRedraw);
 }

@@ -1,5 +1,7 @@
 #include "app/GameController.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <mutex>
 
 #include "app/Fatal.h"
@@ -31,7 +33,8 @@ GameController::GameController(TavloModel* model, TavloView* view, GameThread* t
 GameController::~GameController()
 {
     logger->debug("GAME DESTRUCT");
-    jobs.reset(); // no job may run on into the interrupt
+    thread->hurry(); // the job under way must not wait for an engine
+    jobs.reset();    // no job may run on into the interrupt
     thread->interrupt();
 }
 
@@ -56,6 +59,7 @@ void GameController::startUp()
                     fatal("the engines could not be set up");
                 }
             }
+            logger->info("The engines are ready: the game takes clicks");
             ready = true;
             view->setDirty(DirtyBoard | DirtyLabels);
         });
@@ -74,46 +78,116 @@ void GameController::logFailure(const char* what, std::exception_ptr failure)
     }
 }
 
-bool GameController::idle() const { return pending.empty() && !jobs->busy(); }
+bool GameController::idle() const { return intents.empty() && !jobs->busy(); }
 
-void GameController::whenIdle(std::function<void()> action)
+void GameController::admit(const Intent& intent)
 {
-    // A later action overtakes a pass or undo still waiting for the user's turn.
-    pendingMove = MoveType::None;
-    if (ready && idle())
-        action();
-    else
-        pending.push_back(std::move(action));
+    using Kind = Intent::Kind;
+    const auto drop = [this](std::initializer_list<Kind> kinds) {
+        for (auto at = intents.begin(); at != intents.end();)
+            at = std::find(kinds.begin(), kinds.end(), at->kind) != kinds.end() ? intents.erase(at) : at + 1;
+    };
+    const auto find = [this](Kind kind, int side) {
+        return std::find_if(intents.begin(), intents.end(),
+                            [&](const Intent& waiting) { return waiting.kind == kind && waiting.side == side; });
+    };
+    switch (intent.kind) {
+    case Kind::NewGame:
+        // The new game is all that counts of the old one's set-up and moves.
+        drop({Kind::NewGame, Kind::Handicap, Kind::Move});
+        intents.push_back(intent);
+        break;
+    case Kind::Side:
+    case Kind::Handicap: {
+        // A later set-up replaces a waiting pass or undo; presses add up.
+        drop({Kind::Move});
+        const auto same = find(intent.kind, intent.side);
+        if (same != intents.end())
+            same->steps += intent.steps;
+        else
+            intents.push_back(intent);
+        break;
+    }
+    case Kind::Move:
+        drop({Kind::Move}); // the later pass or undo replaces the earlier
+        intents.push_back(intent);
+        break;
+    }
+    // Never more than one of each: a waiting move is always the last.
+    if (intents.size() > intentLimit)
+        logger->error("{} intents wait, more than {}", intents.size(), intentLimit);
+    carryOut();
+}
+
+void GameController::carryOut()
+{
+    jobs->poll(); // start-up's follow-up among them
+    if (!ready)
+        return;
+    while (!intents.empty() && !jobs->busy()) {
+        Intent& next = intents.front();
+        if (next.kind == Intent::Kind::Move) {
+            if (!moveDone(next))
+                return; // waits for the user's turn
+            intents.pop_front();
+            continue;
+        }
+        const Intent intent = next;
+        intents.pop_front();
+        switch (intent.kind) {
+        case Intent::Kind::NewGame: startNewGame(intent.size); break;
+        case Intent::Kind::Side: startSideChange(intent.side, intent.steps); break;
+        case Intent::Kind::Handicap: startHandicap(intent.steps); break;
+        case Intent::Kind::Move: break;
+        }
+        jobs->poll(); // a job that had nothing to wait for is done by now, or still busy
+    }
 }
 
 void GameController::poll()
 {
-    jobs->poll();
-    while (ready && !pending.empty() && !jobs->busy()) {
-        auto action = std::move(pending.front());
-        pending.pop_front();
-        action();
-        jobs->poll(); // a job that had nothing to wait for is done by now, or still busy
-    }
-    if (pendingMove != MoveType::None && idle()) {
-        if (!thread->isRunning())
-            pendingMove = MoveType::None; // the game ended or stopped meanwhile
-        else if (handOver(pendingMove))
-            pendingMove = MoveType::None;
-    }
+    carryOut();
     showWaiting();
 }
 
 void GameController::showWaiting()
 {
-    const bool waiting = pendingMove != MoveType::None || !idle();
-    const std::string engine = waiting ? thread->engineAsked() : std::string();
-    if (engine == waitingShown)
+    Wait wait = Wait::None;
+    std::string engine;
+    if (!ready) {
+        engine = thread->startingName();
+        wait = engine.empty() ? Wait::None : Wait::Start; // named once the first engine starts
+    } else {
+        bool counting;
+        {
+            std::lock_guard lock(model->modelLock);
+            counting = model->record.overReason == GameOverReason::TwoPasses &&
+                       model->record.breakdown.reason == GameOverReason::None;
+        }
+        if (counting && thread->isRunning()) {
+            wait = Wait::Score;
+        } else {
+            // An action that waits names the engine at once; a long command on its own after a while.
+            if (!idle())
+                engine = thread->engineAsked();
+            if (engine.empty())
+                engine = thread->busyEngine(quietWait);
+            if (!engine.empty())
+                wait = Wait::Engine;
+        }
+    }
+    if (wait == waitShown && engine == waitingShown)
         return;
+    waitShown = wait;
     waitingShown = engine;
-    if (!engine.empty())
-        logger->debug("Waiting for {}", engine);
+    switch (wait) {
+    case Wait::Engine: logger->debug("Waiting for {}", engine); break;
+    case Wait::Score: logger->debug("Counting the score"); break;
+    case Wait::Start: logger->debug("Starting {}", engine); break;
+    case Wait::None: break;
+    }
     std::lock_guard lock(model->modelLock);
+    model->record.waiting = wait;
     model->record.waitingFor = engine;
 }
 
@@ -142,23 +216,31 @@ bool GameController::handOver(MoveType type)
     return thread->suggestMove(move);
 }
 
-void GameController::suggestFromModel(MoveType type)
+bool GameController::moveDone(Intent& intent)
 {
-    if (!ready || !idle()) {
-        whenIdle([this, type] { suggestFromModel(type); });
-        return;
+    if (intent.orStart) {
+        if (scoreCounted()) {
+            startNewGame(boardSize());
+            return true;
+        }
+        bool empty;
+        {
+            std::lock_guard lock(view->viewLock);
+            empty = view->board.isEmpty();
+        }
+        if (empty && !thread->isRunning())
+            thread->start();
+        if (noHumanMoveYet)
+            return true;
+        view->setDirty(DirtyRedraw);
+        intent.orStart = false; // from here on a pass like any other
     }
-    if (handOver(type) || !thread->isRunning())
-        return; // handed over, or nobody to hand it to
+    if (handOver(intent.move) || !thread->isRunning())
+        return true; // handed over, or nobody to hand it to
     // An engine's turn: the move waits for the user's, if the user holds a side.
-    bool userPlays;
-    {
-        std::lock_guard lock(model->modelLock);
-        const int human = static_cast<int>(thread->humanIndex);
-        userPlays = model->record.playerIndex[0] == human || model->record.playerIndex[1] == human;
-    }
-    if (userPlays)
-        pendingMove = type;
+    std::lock_guard lock(model->modelLock);
+    const int human = static_cast<int>(thread->humanIndex);
+    return model->record.playerIndex[0] != human && model->record.playerIndex[1] != human;
 }
 
 void GameController::restartAnimation()
@@ -217,7 +299,7 @@ void GameController::handleKey(int key, bool down)
         view->setDirty(DirtyRedraw);
         break;
     case KeyO: restartAnimation(); break;
-    case KeyP: passOrStart(); break;
+    case KeyP: admit(Intent{Intent::Kind::Move, 0, 0, 1, MoveType::Pass, true}); break;
     case KeyQ: newGame(9); break;
     case KeyS: view->endZoom(); break;
     case KeyT: {
@@ -227,7 +309,7 @@ void GameController::handleKey(int key, bool down)
         view->setDirty(DirtyRedraw);
         break;
     case KeyU:
-    case KeyLeft: suggestFromModel(MoveType::Undo); break;
+    case KeyLeft: admit(Intent{Intent::Kind::Move, 0, 0, 1, MoveType::Undo}); break;
     case KeyV:
         view->setDirty(0x3f);
         scene.cycleShaderMode();
@@ -239,32 +321,9 @@ void GameController::handleKey(int key, bool down)
         quitRequested = true;
         Shell::Quit();
         break;
-    case KeyRight: suggestFromModel(MoveType::Pass); break;
+    case KeyRight: admit(Intent{Intent::Kind::Move, 0, 0, 1, MoveType::Pass}); break;
     default: break;
     }
-}
-
-void GameController::passOrStart()
-{
-    if (!ready || !idle()) {
-        whenIdle([this] { passOrStart(); });
-        return;
-    }
-    if (scoreCounted()) {
-        newGame(boardSize());
-        return;
-    }
-    bool empty;
-    {
-        std::lock_guard lock(view->viewLock);
-        empty = view->board.isEmpty();
-    }
-    if (empty && !thread->isRunning())
-        thread->start();
-    if (noHumanMoveYet)
-        return;
-    suggestFromModel(MoveType::Pass);
-    view->setDirty(DirtyRedraw);
 }
 
 void GameController::handleMouse(int button, bool pressed, int x, int y)
@@ -283,8 +342,9 @@ void GameController::handleMouse(int button, bool pressed, int x, int y)
     if (onBoard && button == 0) {
         if (!pressed)
             return;
+        // Kept, a click would land in whatever game or turn comes next.
         if (!ready || !idle())
-            whenIdle([this, cell] { boardClick(cell); });
+            logger->debug("Board click dropped: an action or an engine is waited for");
         else
             boardClick(cell);
         return;
@@ -354,49 +414,61 @@ void GameController::handleMouseMove(int x, int y)
     view->updateHover(mouseX, mouseY);
 }
 
-void GameController::newGame(int size)
+void GameController::newGame(int size) { admit(Intent{Intent::Kind::NewGame, size}); }
+
+void GameController::increaseHandicap() { admit(Intent{Intent::Kind::Handicap}); }
+
+void GameController::cyclePlayer(int side, int step) { admit(Intent{Intent::Kind::Side, 0, side, step}); }
+
+void GameController::startNewGame(int size)
 {
-    whenIdle([this, size] {
-        // The worker waits for an engine that is thinking: interrupt returns
-        // once its move has been dealt with.
-        jobs->post(
-            [this, size] {
-                thread->interrupt();
-                thread->resetFlags();
-                thread->newGame(size);
-                {
-                    std::lock_guard lock(model->modelLock);
-                    model->board.setAutoTerritory(false);
-                }
-                model->newGame(size, 0, 0);
-                thread->reportStoppedEngine();
-            },
-            [this, size](std::exception_ptr failure) {
-                logFailure("new game", failure);
-                {
-                    std::lock_guard lock(view->viewLock);
-                    view->board.clear(size);
-                    view->board.moveCounter = 0;
-                }
-                restartAnimation();
-                view->setDirty(DirtySize | DirtyBoard | DirtyLabels);
-            });
-    });
+    // The worker waits for an engine that is thinking at most the thread's
+    // bound; one still thinking then is stopped and started again.
+    jobs->post(
+        [this, size] {
+            thread->interrupt();
+            thread->resetFlags();
+            thread->newGame(size);
+            {
+                std::lock_guard lock(model->modelLock);
+                model->board.setAutoTerritory(false);
+            }
+            model->newGame(size, 0, 0);
+            thread->reportStoppedEngine();
+        },
+        [this, size](std::exception_ptr failure) {
+            logFailure("new game", failure);
+            {
+                std::lock_guard lock(view->viewLock);
+                view->board.clear(size);
+                view->board.moveCounter = 0;
+            }
+            restartAnimation();
+            view->setDirty(DirtySize | DirtyBoard | DirtyLabels);
+        });
 }
 
-void GameController::increaseHandicap()
+void GameController::startHandicap(int presses)
 {
-    whenIdle([this] {
-        if (thread->isRunning() || scoreCounted()) {
+    if (thread->isRunning() || scoreCounted()) {
+        view->setDirty(DirtyBoard | DirtyLabels);
+        return;
+    }
+    jobs->post(
+        [this, presses] {
+            for (int i = 0; i < presses; ++i)
+                setHandicap();
+        },
+        [this](std::exception_ptr failure) {
+            logFailure("handicap", failure);
             view->setDirty(DirtyBoard | DirtyLabels);
-            return;
-        }
-        jobs->post([this] { setHandicap(); },
-                   [this](std::exception_ptr failure) {
-                       logFailure("handicap", failure);
-                       view->setDirty(DirtyBoard | DirtyLabels);
-                   });
-    });
+        });
+}
+
+void GameController::startSideChange(int side, int steps)
+{
+    jobs->post([this, side, steps] { assignSide(side, steps); },
+               [this](std::exception_ptr failure) { logFailure("side change", failure); });
 }
 
 void GameController::setHandicap()
@@ -425,17 +497,9 @@ void GameController::setHandicap()
     }
 }
 
-void GameController::cyclePlayer(int side, int step)
-{
-    whenIdle([this, side, step] {
-        jobs->post([this, side, step] { assignSide(side, step); },
-                   [this](std::exception_ptr failure) { logFailure("side change", failure); });
-    });
-}
-
 void GameController::assignSide(int side, int step)
 {
-    const int index = thread->activatePlayer(side, step);
+    const int index = thread->changeSide(side, step);
     const int other = thread->playerForColour(1 - side);
     std::lock_guard lock(model->modelLock);
     model->record.playerIndex[side] = index;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include <spdlog/logger.h>
 
+#include "game/GameState.h"
 #include "game/GameTypes.h"
 #include "game/JobQueue.h"
 
@@ -19,10 +22,10 @@ class GameThread;
 // keys act on release, continuous adjustments (drags, gamma, contrast) on
 // press. UI thread only, and it never waits for an engine: whatever talks to
 // the engines (start-up, new game, handicap, side change) is a job for the
-// worker, and a user action that comes while a job is under way is pending,
-// carried out in order once the jobs before it are done. A pass or undo on an
-// engine's turn is pending until the user is asked. While anything is pending
-// on an engine's answer, "lblMessage" says who is waited for.
+// worker. A game action that cannot be carried out at once waits as an
+// intent in a small queue (admit() holds its rules) and is carried out once
+// the job before it is done; a pass or undo on an engine's turn waits for the
+// user's turn. "lblMessage" says what a wait is for.
 class GameController {
 public:
     // wake, when given, is called from the worker when a job has finished, so
@@ -55,20 +58,45 @@ public:
     // Start-up is done and no action or job is pending or under way.
     bool settled() const { return ready && idle(); }
 
+    // A game action of the user's that may have to wait.
+    struct Intent {
+        enum class Kind { NewGame, Side, Handicap, Move };
+        Kind kind;
+        int size = 0;                   // NewGame: the board size
+        int side = 0;                   // Side: 0 Black, 1 White
+        int steps = 1;                  // Side: places to step on; Handicap: presses
+        MoveType move = MoveType::None; // Move: Pass or Undo
+        bool orStart = false;           // Move: the P key's, which may start the game instead
+    };
+    // At most one new game, one side change per side, one handicap and one
+    // pass or undo wait at a time.
+    static constexpr std::size_t intentLimit = 5;
+    std::size_t waitingIntents() const { return intents.size(); }
+    // A job is on the worker, or its follow-up has not run yet.
+    bool jobUnderWay() const { return jobs->busy(); }
+
+    // How long a command may take before "lblMessage" says it is waited for.
+    static constexpr std::chrono::seconds quietWait{2};
+
     bool quitRequested = false;
 
 private:
     bool scoreCounted();
     int boardSize();
-    // A pass or undo of the model's colour to move, handed to the game
-    // thread, or pending until the user is asked.
-    void suggestFromModel(MoveType type);
+    // The queue's rules: what the intent replaces, and where it goes.
+    void admit(const Intent& intent);
+    // Carries out the intents at the head of the queue while nothing runs
+    // before them; each is taken out once, so the work is bounded.
+    void carryOut();
+    void startNewGame(int size);
+    void startSideChange(int side, int steps);
+    void startHandicap(int presses);
+    // A waiting pass or undo: true when it is done with (handed over, or
+    // nobody to hand it to), false while it waits for the user's turn.
+    bool moveDone(Intent& intent);
     bool handOver(MoveType type); // true when the move was handed over
-    void passOrStart();
     void boardClick(const Position& cell);
     void restartAnimation();
-    // Runs action now, or after the actions and jobs before it.
-    void whenIdle(std::function<void()> action);
     bool idle() const;
     void assignSide(int side, int step); // worker
     void setHandicap();                  // worker
@@ -77,9 +105,9 @@ private:
 
     std::unique_ptr<JobQueue> jobs;
     bool ready = false; // start-up is done
-    std::deque<std::function<void()>> pending;
-    MoveType pendingMove = MoveType::None; // a pass or undo waiting for the user's turn
-    std::string waitingShown;              // the engine "lblMessage" says is waited for
+    std::deque<Intent> intents;
+    Wait waitShown = Wait::None; // what "lblMessage" was last told to say of a wait
+    std::string waitingShown;
 
     TavloModel* model;
     TavloView* view;

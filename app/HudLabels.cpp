@@ -107,8 +107,14 @@ std::string HudLabels::fitName(const std::string& full)
 
 Rocket::Core::String HudLabels::messageText(const GameState& state)
 {
-    if (!state.waitingFor.empty())
+    switch (state.waiting) {
+    case Wait::Engine:
         return Rocket::Core::String(textLimit, "Waiting for %s\u2026", escaped(state.waitingFor).CString());
+    case Wait::Score: return "Counting the score\u2026";
+    case Wait::Start:
+        return Rocket::Core::String(textLimit, "Starting %s\u2026", escaped(state.waitingFor).CString());
+    case Wait::None: break;
+    }
     switch (state.message) {
     case GameMessage::WhitePasses: return "White passes";
     case GameMessage::BlackPasses: return "Black passes";
@@ -121,13 +127,14 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
     case GameMessage::IllegalMove:
         return Rocket::Core::String(textLimit, "%s is not a legal move", escaped(state.messageSubject).CString());
     case GameMessage::EngineStopped:
-        return Rocket::Core::String(textLimit, "%s has stopped: the game cannot go on",
+        return Rocket::Core::String(textLimit, "%s has stopped: press New game to start it again",
                                     escaped(state.messageSubject).CString());
     case GameMessage::EngineMoveRefused:
-        return Rocket::Core::String(textLimit, "%s's move %s was refused 3 times in a row: the game stops",
+        return Rocket::Core::String(textLimit,
+                                    "%s's move %s was refused 3 times in a row: the game stops; press New game to play on",
                                     escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
     case GameMessage::EngineReplyUnusable:
-        return Rocket::Core::String(textLimit, "%s gave no usable move 3 times in a row (%s): the game stops",
+        return Rocket::Core::String(textLimit, "%s gave no usable move 3 times in a row (%s): the game stops; press New game to play on",
                                     escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
     case GameMessage::EngineLeftOut:
         return Rocket::Core::String(textLimit, "Left out, could not be started: %s",
@@ -137,7 +144,7 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
 }
 
 bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
-                       const std::vector<std::unique_ptr<Player>>& players, const Rocket::Core::String& sceneProblem)
+                       const std::vector<std::string>& names, const Rocket::Core::String& sceneProblem)
 {
     // What "lblMessage" last showed of the scene; UI thread only, like the labels.
     static Rocket::Core::String shownProblem;
@@ -155,8 +162,8 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         if (state.playerIndex[side] == shown.playerIndex[side])
             continue;
         const int index = state.playerIndex[side];
-        if (index >= 0 && index < static_cast<int>(players.size()))
-            write(nameLabels[side], escaped(fitName(players[index]->getName())));
+        if (index >= 0 && index < static_cast<int>(names.size()))
+            write(nameLabels[side], escaped(fitName(names[static_cast<size_t>(index)])));
         shown.playerIndex[side] = index;
     }
 
@@ -202,11 +209,13 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
     }
 
     if (state.message != shown.message || state.messageSubject != shown.messageSubject ||
-        state.messageMove != shown.messageMove || state.waitingFor != shown.waitingFor ||
+        state.messageMove != shown.messageMove || state.waiting != shown.waiting ||
+        state.waitingFor != shown.waitingFor ||
         sceneProblem != shownProblem) {
         shown.message = state.message;
         shown.messageSubject = state.messageSubject;
         shown.messageMove = state.messageMove;
+        shown.waiting = state.waiting;
         shown.waitingFor = state.waitingFor;
         shownProblem = sceneProblem;
         if (state.message == GameMessage::WhiteWinsByScore || state.message == GameMessage::BlackWinsByScore) {

@@ -7,7 +7,6 @@
 #include <Rocket/Core.h>
 
 #include "game/GameState.h"
-#include "game/Player.h"
 
 // The HUD labels of the document "game_window", kept in line with the game
 // record. shown is what the labels last showed; a label is rewritten only
@@ -15,11 +14,12 @@
 class HudLabels {
 public:
     // Returns whether a rewrite asks for a redraw (every rewrite but a
-    // player name's does). UI thread; no lock may be held.
+    // player name's does). names holds the players' names by player index.
+    // UI thread; no lock may be held.
     // sceneProblem (empty when none) follows the message in "lblMessage", so a
     // board that could not be built says so on screen.
     static bool update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
-                       const std::vector<std::unique_ptr<Player>>& players,
+                       const std::vector<std::string>& names,
                        const Rocket::Core::String& sceneProblem = Rocket::Core::String());
 
     // A player's name cut to fit its card: a word too long for the card's

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "game/Board.h"
 #include "game/Player.h"
 
@@ -16,6 +18,11 @@ public:
     virtual Board& board() { return board_; }
     // Whether the engine's process has ended: it will answer nothing more.
     virtual bool stopped() const { return false; }
+    // Ends the engine's process at once; a command under way on another
+    // thread then fails at once. Any thread.
+    virtual void stop() {}
+    // How long the command under way has taken; zero when none is. Any thread.
+    virtual std::chrono::steady_clock::duration busyFor() const { return {}; }
 
     // Why the last genmove gave no move (MoveType::None): the reply as the
     // user may be shown it, and whether the engine may have played it on its

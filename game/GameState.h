@@ -5,6 +5,14 @@
 
 #include "game/GameTypes.h"
 
+// What the program is waiting for, said in place of the message.
+enum class Wait : std::int32_t {
+    None = 0,
+    Engine = 1, // an engine's answer (waitingFor: its name)
+    Score = 2,  // the referee's count after two passes
+    Start = 3,  // the engines starting up (waitingFor: the one being started)
+};
+
 // Why a game ended.
 enum class GameOverReason : std::int32_t {
     None = 0,        // the game goes on
@@ -55,8 +63,9 @@ struct GameState {
     GameMessage message = GameMessage::NoResult;
     std::string messageSubject; // the vertex or engine name the message is about
     std::string messageMove;    // the move the message is about
-    // The engine an accepted user action waits for; while not empty it is
-    // shown instead of the message. Written by the UI thread.
+    // What the user is kept waiting for; while not None it is shown instead
+    // of the message. Written by the UI thread.
+    Wait waiting = Wait::None;
     std::string waitingFor;
     std::int32_t playerIndex[2] = {-1, -1}; // roster index of Black's [0] and White's [1] player; -1 none
     GameOverReason overReason = GameOverReason::None;

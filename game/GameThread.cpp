@@ -16,6 +16,9 @@
 namespace {
 
 constexpr auto loopPause = std::chrono::milliseconds(50);
+// How often a wait for the game lock tries it again. Tried rather than timed:
+// the loop lets go of it for a whole pause between questions.
+constexpr auto lockSlice = std::chrono::milliseconds(5);
 
 // One engines-folder file: four whole lines and an integer flag.
 struct EntryFile {
@@ -130,6 +133,10 @@ void GameThread::loadEngines(const std::string& folder)
         // The first marked entry is the referee even when it cannot start:
         // without it no game can be played.
         const bool referee = file.flag != 0 && refereeFile.empty();
+        {
+            std::lock_guard roster(rosterLock);
+            starting = entry.name;
+        }
         std::unique_ptr<Engine> engine;
         try {
             engine = makeEngine(entry.name, entry.exe, entry.args, entry.dir);
@@ -145,11 +152,11 @@ void GameThread::loadEngines(const std::string& folder)
                                             printableNameLimit));
             continue;
         }
+        std::lock_guard roster(rosterLock);
         const unsigned index = static_cast<unsigned>(players.size());
         engines.push_back(engine.get());
         engineEntries.push_back(entry);
         players.push_back(std::move(engine));
-        std::lock_guard roster(rosterLock);
         players[index]->roleFlags = RoleEngine | (referee ? RoleReferee : 0);
         if (referee) {
             refereeIndex = index;
@@ -161,9 +168,12 @@ void GameThread::loadEngines(const std::string& folder)
         logRole(index);
     }
 
-    players.push_back(std::make_unique<LocalHumanPlayer>());
-    humanIndex = static_cast<unsigned>(players.size() - 1);
-    playerCount = humanIndex + 1;
+    {
+        std::lock_guard roster(rosterLock);
+        players.push_back(std::make_unique<LocalHumanPlayer>());
+        humanIndex = static_cast<unsigned>(players.size() - 1);
+        playerCount = humanIndex + 1;
+    }
 
     if (getReferee() == nullptr) {
         const auto text = fmt::format("No engine in {} is marked as referee: cannot play", shownFolder);
@@ -302,12 +312,52 @@ void GameThread::interrupt()
         return;
     interruptRequested = true;
     {
-        std::lock_guard game(gameLock);
+        std::unique_lock game(gameLock, std::defer_lock);
+        lockGame(game);
         if (Player* player = asked.load())
             player->suggest(Move{MoveType::Interrupt, Position{}, colourToMove()});
     }
     thread->join();
     thread.reset();
+}
+
+void GameThread::hurry()
+{
+    hurried = true;
+    stopBusyEngines("the program ends");
+}
+
+void GameThread::lockGame(std::unique_lock<std::mutex>& game)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(engineWait.load());
+    while (!game.try_lock()) {
+        std::this_thread::sleep_for(lockSlice);
+        if (hurried || std::chrono::steady_clock::now() >= deadline) {
+            // The loop ends after the stopped engine's failure, without a
+            // message: the action that waited starts the engine again.
+            interruptRequested = true;
+            stopBusyEngines(hurried ? "the program ends" : "an action waits");
+        }
+    }
+}
+
+void GameThread::stopBusyEngines(const char* why)
+{
+    std::lock_guard roster(rosterLock);
+    for (Engine* engine : engines) {
+        const auto busy = engine->busyFor();
+        if (busy == std::chrono::steady_clock::duration::zero() || engine->stopped())
+            continue;
+        logger->warn("Engine {} has been busy for {} ms and {}: stopping it", engine->getName(),
+                     std::chrono::duration_cast<std::chrono::milliseconds>(busy).count(), why);
+        engine->stop();
+    }
+}
+
+bool GameThread::anyEngineStopped() const
+{
+    std::lock_guard roster(rosterLock);
+    return std::any_of(engines.begin(), engines.end(), [](const Engine* engine) { return engine->stopped(); });
 }
 
 void GameThread::resetFlags()
@@ -342,12 +392,54 @@ bool GameThread::isHumanOnTurn()
 
 std::string GameThread::engineAsked() const
 {
+    // Under the roster lock: a player is freed only after it was taken out
+    // under it, and `asked` never names one taken out.
+    std::lock_guard roster(rosterLock);
     const Player* player = asked.load();
     return player != nullptr && (player->typeFlags & TypeComputer) ? player->getName() : std::string();
 }
 
-void GameThread::restartStoppedEngines()
+std::vector<std::string> GameThread::playerNames() const
 {
+    std::lock_guard roster(rosterLock);
+    std::vector<std::string> names;
+    names.reserve(players.size());
+    for (const auto& player : players)
+        names.push_back(player->getName());
+    return names;
+}
+
+std::string GameThread::busyEngine(std::chrono::steady_clock::duration atLeast) const
+{
+    std::lock_guard roster(rosterLock);
+    const Engine* longest = nullptr;
+    auto longestTime = atLeast;
+    for (const Engine* engine : engines) {
+        const auto busy = engine->busyFor();
+        if (busy > longestTime) {
+            longest = engine;
+            longestTime = busy;
+        }
+    }
+    return longest != nullptr ? longest->getName() : std::string();
+}
+
+std::string GameThread::startingName() const
+{
+    std::lock_guard roster(rosterLock);
+    return starting;
+}
+
+void GameThread::restartStoppedEngines(bool toPosition)
+{
+    int size;
+    float komi;
+    {
+        std::lock_guard lock(model->modelLock);
+        size = model->board.size;
+        komi = model->komi;
+    }
+    bool restarted = false;
     for (size_t i = 0; i < engines.size() && i < engineEntries.size(); ++i) {
         if (!engines[i]->stopped())
             continue;
@@ -360,15 +452,25 @@ void GameThread::restartStoppedEngines()
             continue;
         }
         logger->warn("Engine {} had stopped; started again", entry.name);
+        fresh->boardsize(size);
+        fresh->komi(komi);
         std::unique_ptr<Player> stopped;
         {
             std::lock_guard game(gameLock);
+            if (toPosition)
+                replayTo(*fresh);
             std::lock_guard roster(rosterLock);
             fresh->roleFlags = engines[i]->roleFlags;
             engines[i] = fresh.get();
             stopped = std::exchange(players[i], std::move(fresh)); // the engines lead the players, in the same order
         }
+        restarted = true;
         // Ended outside the locks: ending a process may take a moment.
+    }
+    if (restarted && !anyEngineStopped()) {
+        std::lock_guard lock(model->modelLock);
+        if (model->record.message == GameMessage::EngineStopped)
+            model->record.message = GameMessage::NoResult;
     }
 }
 
@@ -549,8 +651,10 @@ void GameThread::run()
         }
         if (showTerritory && (valid || move.type == MoveType::Interrupt)) {
             const Board copy(referee->territory(finalTerritory, toMove));
-            for (auto* observer : boardObservers)
-                observer->onBoardChanged(copy);
+            // A referee stopped while it counted left no marks to count.
+            if (!referee->stopped())
+                for (auto* observer : boardObservers)
+                    observer->onBoardChanged(copy);
         }
 
         {
@@ -563,7 +667,7 @@ void GameThread::run()
         // An engine whose process has ended answers nothing: asking it again
         // would only repeat the failure every pause.
         const Player* dead = engineStopped(referee) ? referee : engineStopped(player) ? player : nullptr;
-        if (!valid && dead != nullptr) {
+        if (!valid && dead != nullptr && !interruptRequested) {
             logger->error("Engine {} has stopped: the game cannot go on", dead->getName());
             model->showMessage(GameMessage::EngineStopped, dead->getName());
             break;
@@ -595,7 +699,8 @@ void GameThread::setRole(unsigned playerIndex, int bits, bool set)
 
 int GameThread::activatePlayer(int side, int step)
 {
-    std::lock_guard game(gameLock);
+    std::unique_lock game(gameLock, std::defer_lock);
+    lockGame(game);
     const int bit = side == 0 ? RoleBlack : RoleWhite;
     const unsigned old = static_cast<unsigned>(sidePlayers[side]);
     const unsigned next = (old + static_cast<unsigned>(step)) % playerCount;
@@ -618,6 +723,26 @@ int GameThread::activatePlayer(int side, int step)
     return static_cast<int>(next);
 }
 
+int GameThread::changeSide(int side, int step)
+{
+    const bool wasRunning = running;
+    const int index = activatePlayer(side, step);
+    // The wait may have stopped the engine that thought, and with it the loop.
+    if (anyEngineStopped() || interruptRequested) {
+        interrupt(); // the loop ends after the stopped engine's failure, if it has not yet
+        resetFlags();
+        restartStoppedEngines(true);
+        bool over;
+        {
+            std::lock_guard lock(model->modelLock);
+            over = model->gameOver;
+        }
+        if (wasRunning && !over)
+            start();
+    }
+    return index;
+}
+
 void GameThread::replayTo(Player& player)
 {
     logger->debug("Replaying history");
@@ -631,7 +756,7 @@ void GameThread::replayTo(Player& player)
 
 void GameThread::newGame(int size)
 {
-    restartStoppedEngines();
+    restartStoppedEngines(false);
     model->newGame(size, 0, 0); // takes the model lock itself
     float komi;
     {
@@ -681,8 +806,11 @@ bool GameThread::setFixedHandicap(int count)
     std::vector<Position> stones;
     if (count >= 2) {
         referee->boardsize(size);
-        if (!referee->fixed_handicap(count, stones))
-            return setFixedHandicap(0);
+        if (!referee->fixed_handicap(count, stones)) {
+            const bool result = setFixedHandicap(0);
+            reportStoppedEngine(); // a referee that died placing them is said like any stopped engine
+            return result;
+        }
         for (const auto& player : players) {
             if (player.get() == referee || player->roleFlags == 0)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -42,29 +43,48 @@ using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& n
 // Runs the game: owns every player, knows who holds which side and which
 // engine is the referee, and runs the turn loop on a thread of its own.
 //
-// Threads. The loop thread runs run() and talks to the engines while a game
-// runs. Everything else that talks to an engine (loading, new game, handicap,
-// komi, side changes, interrupt) runs on one worker thread (GameController's
-// JobQueue), never on the UI thread, so the window goes on whatever an engine
-// does. The UI thread calls only start(), isRunning(), engineAsked() and the
-// non-blocking suggestMove() and isHumanOnTurn().
+// Threads and locks of the program, in one place.
 //
-// Locks, in order: gameLock (the player being asked as the target of
-// suggestions, all engine traffic while the loop runs, the observer calls,
-// the standing moves) before rosterLock (every player's role bits), before
-// the model lock and the human lock. The loop holds gameLock while an engine
-// thinks; the worker waits for it there (interrupt, activatePlayer), the UI
-// thread only tries it and drops the click when it is held. Actions that
-// must wait for the engine's answer are pending in the controller: jobs
-// carried out in order by the worker once the loop lets go of gameLock (new
-// game, side change, handicap), and a pass or undo handed over when the user
-// is next asked. The genmove under way is never abandoned: it ends with the
-// engine's answer or its reply bound, after which the engine counts as
-// stopped and the next new game starts it again. start() waits only until the
-// loop asks its first player, never for an engine's answer.
+// Threads:
+// - The UI thread runs the event loop: input, the controller, the HUD, the
+//   view's draw. It never waits for an engine: it takes only locks that are
+//   held briefly (roster, model, view, job queue, mixer), only try-locks the
+//   game lock, and calls here start() (only while no job runs),
+//   isRunning(), isHumanOnTurn(), suggestMove(), makeMove(), engineAsked(),
+//   playerNames(), busyEngine(), startingName(), and at the teardown hurry()
+//   and interrupt().
+// - The worker (the controller's JobQueue) does everything else that talks
+//   to an engine while the loop may run: loading the engines, new game,
+//   handicap, komi, side changes (which may start the loop again),
+//   interrupt. It waits for the game lock at
+//   most engineWaitBound; an engine still busy then is stopped (its process
+//   killed) so that the loop lets go, and is started again from its
+//   engines-folder entry by the next new game or side change.
+// - The loop thread runs run(): asks the player on turn, has the referee
+//   check the move, tells the other players and the observers.
+// - The sound callback thread mixes under the mixer lock only.
+//
+// Locks, outermost first; a thread takes them only in this order:
+// 1. gameLock (here): the player being asked as the target of suggestions,
+//    all engine traffic while the loop runs, the observer calls, `standing`.
+//    The loop holds it while an engine thinks and until the observers are
+//    told, never while the human waits for the user.
+// 2. rosterLock (here): every player's role bits, the contents of `engines`,
+//    `engineEntries` and `players` once loading has begun, and the name of
+//    the engine being started. Other threads reach a player only under it,
+//    and a replaced player is freed only after it was taken out under it.
+// 3. TavloModel::modelLock: everything in the model, its metrics included.
+// 4. TavloView::viewLock: the view's board and last move.
+// 5. LocalHumanPlayer's human lock.
+// Leaf locks, under which no other lock is taken: the start handshake here,
+// the job queue's, the engine-process registry's (GtpClient), the mixer's.
+// No lock is held while a thread is joined.
 class GameThread {
 public:
     static constexpr const char* defaultEnginesFolder = "./config/engines.enabled";
+    // How long a new game, a side change or the end of the loop waits for an
+    // engine that is thinking before it stops that engine.
+    static constexpr std::chrono::seconds engineWaitBound{5};
     struct LoadLater {};
     static constexpr LoadLater loadLater{};
 
@@ -82,10 +102,17 @@ public:
     GameThread& operator=(const GameThread&) = delete;
 
     // Starts the loop; returns once it asks its first player (ready for a
-    // suggestion) or has ended. Only while the loop is not running.
+    // suggestion) or has ended, never waiting for an engine's answer. Worker
+    // or UI thread, only while the loop is not running.
     void start();
-    // Stops the loop and joins it; waits while an engine is thinking.
+    // Stops the loop and joins it. An engine still thinking after
+    // engineWaitBound is stopped; the loop then ends without a message.
     void interrupt();
+    // For the teardown: every engine busy with a command is stopped, and no
+    // later wait for an engine lasts. Any thread.
+    void hurry();
+    // Another bound than engineWaitBound, for tests that stop many engines.
+    void setEngineWait(std::chrono::milliseconds wait) { engineWait = wait.count(); }
     bool isRunning() const { return running; }
     void resetFlags();
     // Hands the move to the player being asked; dropped (false) when nobody
@@ -95,6 +122,14 @@ public:
     bool isHumanOnTurn();
     // The name of the engine being asked for a move; empty when none is.
     std::string engineAsked() const;
+    // The players' names by player index. Any thread.
+    std::vector<std::string> playerNames() const;
+    // The name of the engine that has been busy with one command for longer
+    // than atLeast (the longest if several); empty when none has. Any thread.
+    std::string busyEngine(std::chrono::steady_clock::duration atLeast) const;
+    // The engine being started while the engines folder is loaded, then the
+    // last one started. Any thread.
+    std::string startingName() const;
     Engine* getReferee();
     Player* playerOnTurn();
     // A Play move on pos for the colour to move, pointer coordinates kept.
@@ -103,19 +138,28 @@ public:
     // The turn loop: the body of the loop thread.
     void run();
 
-    // Roster (UI thread).
+    // Roster (worker, or the owner's thread before the worker starts).
     void loadEngines(const std::string& folder);
     // Says in the model's message which engines were left out at loading,
     // if any. Loop stopped.
     bool reportLeftOutEngines();
     void setRole(unsigned playerIndex, int bits, bool set);
     // Gives the side (0 Black, 1 White) to the player step places further on,
-    // cyclically; returns its index. May run while the loop runs.
+    // cyclically; returns its index. May run while the loop runs; waits for a
+    // thinking engine as interrupt() does.
     int activatePlayer(int side, int step);
+    // activatePlayer, then every stopped engine (also one stopped for this
+    // wait) started again and brought to the position, and the loop, if it
+    // ran, running again.
+    int changeSide(int side, int step);
     int playerForColour(int side) const { return sidePlayers[side]; }
     // Only while the loop is stopped. A new game first starts every stopped
     // engine again from its entry.
     void newGame(int size);
+    // Starts every stopped engine again from its entry, with the board size
+    // and komi; toPosition replays the standing moves to it as well. The
+    // stopped-engine message goes once every engine runs. Loop stopped.
+    void restartStoppedEngines(bool toPosition);
     // Throws RosterError (after logging it) when an engine has stopped.
     void requireRunningEngines();
     // Says in the model's message that an engine has stopped, if one has
@@ -128,6 +172,8 @@ public:
     std::vector<GameObserver*> gameObservers;
     std::vector<BoardObserver*> boardObservers;
 
+    // Written under rosterLock; other threads than the worker's read them only
+    // through the accessors above.
     std::vector<Engine*> engines;                 // loading order, not owned
     std::vector<EngineEntry> engineEntries;       // index parallel to engines
     std::vector<std::string> leftOut;             // printable names of entries that could not start
@@ -154,7 +200,11 @@ private:
     void refused(Player* player, const std::string& what, bool mayHavePlayed, bool byReferee);
     void signalStart();
     void replayTo(Player& player);                 // caller holds gameLock
-    void restartStoppedEngines();                  // loop stopped
+    // Takes the game lock, waiting at most engineWaitBound for the loop to let
+    // go before stopping the engines busy with a command.
+    void lockGame(std::unique_lock<std::mutex>& game);
+    void stopBusyEngines(const char* why);
+    bool anyEngineStopped() const;
 
     std::shared_ptr<spdlog::logger> logger;
     TavloModel* model;
@@ -164,10 +214,14 @@ private:
     std::atomic<bool> interruptRequested{false};
     std::atomic<bool> running{false};
     std::atomic<Player*> asked{nullptr};
+    std::atomic<bool> hurried{false};
+    std::atomic<std::chrono::milliseconds::rep> engineWait{
+        std::chrono::duration_cast<std::chrono::milliseconds>(engineWaitBound).count()};
     // Held by the loop while an engine thinks and until the observers are
     // told; by the worker for side changes and interrupts. The UI thread only
     // ever try-locks it (suggestMove, isHumanOnTurn), so it never waits.
     std::mutex gameLock;
+    std::string starting; // guarded by rosterLock
 
     // start() waits on this until the loop is ready for the first suggestion
     // or has ended.

@@ -27,6 +27,7 @@ void TavloModel::newGame(int size, int newHandicap, float newKomi)
     // The sides stay assigned across games, and a wait the UI shows outlasts the reset.
     GameState fresh;
     std::copy(std::begin(record.playerIndex), std::end(record.playerIndex), std::begin(fresh.playerIndex));
+    fresh.waiting = record.waiting;
     fresh.waitingFor = record.waitingFor;
     record = fresh;
     record.komi = komi;

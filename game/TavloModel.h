@@ -36,8 +36,10 @@ public:
     TavloModel(const TavloModel&) = delete;
     TavloModel& operator=(const TavloModel&) = delete;
 
-    // A new game; komi 0 means 6.5, or 0.5 with a handicap. UI thread with the
-    // game thread stopped; takes modelLock, the caller must not hold it.
+    // A new game; komi 0 means 6.5, or 0.5 with a handicap. The controller's
+    // worker (or the constructor) with the turn loop stopped, while the UI
+    // thread goes on reading the model under modelLock; takes modelLock, the
+    // caller must not hold it.
     void newGame(int size, int handicap, float komi);
 
     // Game thread; each take modelLock for their whole run.

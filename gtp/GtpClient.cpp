@@ -296,6 +296,26 @@ void GtpClient::end()
     ended = true;
 }
 
+std::chrono::steady_clock::duration GtpClient::busyFor() const
+{
+    const auto at = sentAt.load();
+    if (at == 0)
+        return {};
+    return std::chrono::steady_clock::now() - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+}
+
+void GtpClient::kill()
+{
+    {
+        std::lock_guard lock(registry().lock);
+        if (process->reaped)
+            return;
+        logger->warn("{} is stopped at once", exe);
+        killAndReap(*process);
+    }
+    ended = true;
+}
+
 void GtpClient::endAll()
 {
     auto& r = registry();
@@ -394,14 +414,23 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
 {
     struct Awaiting {
         Process& process;
-        explicit Awaiting(Process& p) : process(p) { set(true); }
-        ~Awaiting() { set(false); }
+        std::atomic<std::chrono::steady_clock::rep>& sentAt;
+        Awaiting(Process& p, std::atomic<std::chrono::steady_clock::rep>& at) : process(p), sentAt(at)
+        {
+            set(true);
+            sentAt = std::max<std::chrono::steady_clock::rep>(1, std::chrono::steady_clock::now().time_since_epoch().count());
+        }
+        ~Awaiting()
+        {
+            sentAt = 0;
+            set(false);
+        }
         void set(bool value)
         {
             std::lock_guard lock(registry().lock);
             process.awaiting = value;
         }
-    } awaiting(*process);
+    } awaiting(*process, sentAt);
     logger->info("{1} << {0}", command, exe);
     engineIn << command << '\n';
     engineIn.flush();

@@ -70,6 +70,12 @@ public:
     bool hasEnded() const { return ended; }
     // The engine's process id, for tests and log lines.
     int processId() const;
+    // How long the exchange under way has lasted; zero when none is. Any thread.
+    std::chrono::steady_clock::duration busyFor() const;
+    // Kills the engine's process at once: an exchange under way on another
+    // thread ends with an empty reply, later ones give empty replies. Any
+    // thread; for an engine that must not hold up a new game.
+    void kill();
 
     // Bounds for the replies of other commands and of thinking commands.
     void setReplyTimeouts(std::chrono::milliseconds quick, std::chrono::milliseconds thinking);
@@ -117,6 +123,8 @@ private:
     std::atomic<bool> ended{false};
     bool replyCut = false;
     std::string skippedLine;
+    // When the exchange under way sent its command (steady clock ticks); 0 when none.
+    std::atomic<std::chrono::steady_clock::rep> sentAt{0};
     // Shared with the process-wide registry that endAll() works on.
     std::shared_ptr<Process> process;
 };

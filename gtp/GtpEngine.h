@@ -50,6 +50,8 @@ public:
     const Board& showboard() override;
     const Board& territory(bool final, const Colour& colour) override;
     bool stopped() const override { return hasEnded(); }
+    void stop() override { GtpClient::kill(); }
+    std::chrono::steady_clock::duration busyFor() const override { return GtpClient::busyFor(); }
 
     // Writes the board's territory marks: after two passes from the engine's
     // final status lists, otherwise from its influence and dead dragons.

@@ -41,6 +41,11 @@ sanitized build-asan address,undefined 'game|gtp|view|overlay|app|shell' \
 # (no display needed) under the same sanitizers.
 ./build-asan/tests/rocket/rocket_tests
 # ThreadSanitizer: the game thread against the engines, the sound callback,
-# and the view's locks between the game thread and the UI thread's draw.
-test_env=(TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1")
-sanitized build-tsan thread 'game|gtp|threads' "${engine_tests[@]}" sound_device_tests view_thread_tests
+# the view's locks between the game thread and the UI thread's draw, and the
+# app tests: the controller and the whole program (UI thread, worker, loop).
+# Mesa's driver is preloaded, as for the leak check, so that its reports are
+# suppressed by library name.
+test_env=(TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/tsan.supp"
+  LD_PRELOAD=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)
+sanitized build-tsan thread 'game|gtp|threads|app' "${engine_tests[@]}" sound_device_tests \
+  view_thread_tests app_tests controller_tests controller_wait_tests program_tests tavlo fonts

@@ -221,8 +221,13 @@ std::pair<float, float> TavloView::unproject(float x, float y) const
 Position TavloView::pickBoardCell(float x, float y) const
 {
     const auto [X, Z] = unproject(x, y);
-    const float s = model->metrics.spacing;
-    const float N = model->metrics.size;
+    float s, N;
+    {
+        // The worker sets the metrics at a new game.
+        std::lock_guard guard(model->modelLock);
+        s = model->metrics.spacing;
+        N = model->metrics.size;
+    }
     const float u = X / s + N / 2.0f;
     const float v = Z / s + N / 2.0f;
     Position p;

@@ -27,7 +27,9 @@ class ViewOverlay;
 // the view's own board copy with the hover stone, the shader scene, the
 // trackball camera, picking and the stone and collision sounds.
 // UI thread only, except onMove (game thread). The view lock guards board
-// and lastMove; the model lock is always taken before it.
+// and lastMove; the model lock is always taken before it. The model is
+// changed by the game thread and the controller's worker: what is read of it
+// is read under the model lock.
 class TavloView : public GameObserver {
 public:
     // Opens the sound output (throws SoundOutputError when it cannot), preloads
@@ -54,7 +56,7 @@ public:
     // newest again. Takes the model lock, then the view lock.
     void onMove(const Move& move) override;
     // The board point under a pointer position (pixels from the top left);
-    // not checked against the board.
+    // not checked against the board. Takes the model lock for the metrics.
     Position pickBoardCell(float x, float y) const;
     // Stores the point under the pointer as the model's hover (takes the model lock).
     void updateHover(float x, float y);

@@ -5,12 +5,6 @@
 
 namespace {
 
-class NamedPlayer : public Player {
-public:
-    explicit NamedPlayer(std::string name) : Player(std::move(name), RoleEngine, TypePlayer | TypeComputer) {}
-    Move genmove(const Colour&) override { return Move{}; }
-};
-
 const char* const hud = R"(<rml><body id="game_window">
 <div id="lblBlack" class="active">Black player</div><div id="lblWhite">White player</div>
 <div id="cntBlack">Black: 0</div><div id="cntWhite">White: 0</div>
@@ -23,9 +17,7 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        players.push_back(std::make_unique<NamedPlayer>("GNU Go <3.8> & co"));
-        players.push_back(std::make_unique<NamedPlayer>("Other"));
-        players.push_back(std::make_unique<LocalHumanPlayer>());
+        players = {"GNU Go <3.8> & co", "Other", LocalHumanPlayer().getName()};
         document = load("hud.rml", hud);
         ASSERT_NE(document, nullptr);
         state.playerIndex[0] = 2;
@@ -35,7 +27,7 @@ protected:
     bool update(bool running = false) { return HudLabels::update(document, state, shown, running, players); }
     bool active(const char* id) { return document->GetElementById(id)->IsClassSet("active"); }
 
-    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::string> players; // the names by player index
     Rocket::Core::ElementDocument* document = nullptr;
     GameState state; // the model's record
     GameState shown; // what the labels show, as the view keeps it

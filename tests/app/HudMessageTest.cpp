@@ -20,7 +20,7 @@ protected:
         return text(document, "lblMessage");
     }
 
-    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::string> players;
     Rocket::Core::ElementDocument* document = nullptr;
     GameState state;
     GameState shown;
@@ -34,16 +34,16 @@ TEST_F(HudMessageTest, RefusalsStopsAndWaitsAreSaidInWords)
         GameMessage message;
         const char* subject;
         const char* move;
-        const char* waitingFor;
+        const char* waitingFor; // an engine's name, or "" for no wait
         const char* text;
     } cases[] = {
         {GameMessage::IllegalMove,       "D4",       "",   "",       "D4 is not a legal move"},
         {GameMessage::IllegalMove,       "Q16",      "",   "",       "Q16 is not a legal move"}, // same code, new point
-        {GameMessage::EngineStopped,     "GNU Go",   "",   "",       "GNU Go has stopped: the game cannot go on"},
+        {GameMessage::EngineStopped,     "GNU Go",   "",   "",       "GNU Go has stopped: press New game to start it again"},
         {GameMessage::EngineMoveRefused, "Go<bot>&", "E5", "",
-         "Go&lt;bot&gt;&amp;'s move E5 was refused 3 times in a row: the game stops"},
+         "Go&lt;bot&gt;&amp;'s move E5 was refused 3 times in a row: the game stops; press New game to play on"},
         {GameMessage::EngineReplyUnusable, "Fake", "? what", "",
-         "Fake gave no usable move 3 times in a row (? what): the game stops"},
+         "Fake gave no usable move 3 times in a row (? what): the game stops; press New game to play on"},
         {GameMessage::EngineLeftOut,     "Bad, \\x01name", "", "", "Left out, could not be started: Bad, \\x01name"},
         {GameMessage::IllegalMove,       "D4",       "",   "GNU Go", "Waiting for GNU Go\u2026"}, // the wait comes first
         {GameMessage::IllegalMove,       "D4",       "",   "",       "D4 is not a legal move"},   // and goes again
@@ -53,7 +53,29 @@ TEST_F(HudMessageTest, RefusalsStopsAndWaitsAreSaidInWords)
         state.message = c.message;
         state.messageSubject = c.subject;
         state.messageMove = c.move;
+        state.waiting = *c.waitingFor ? Wait::Engine : Wait::None;
         state.waitingFor = c.waitingFor;
         EXPECT_EQ(shownAfterUpdate(), c.text) << c.text;
+    }
+}
+
+TEST_F(HudMessageTest, TheStartAndTheCountAreSaidAndGoAgain)
+{
+    state.message = GameMessage::WhitePasses;
+    const struct {
+        Wait waiting;
+        const char* subject;
+        const char* text;
+    } steps[] = {
+        {Wait::Start,  "GNU Go",   "Starting GNU Go\u2026"},
+        {Wait::Start,  "Go<bot>",  "Starting Go&lt;bot&gt;\u2026"},
+        {Wait::Engine, "Go<bot>",  "Waiting for Go&lt;bot&gt;\u2026"},
+        {Wait::Score,  "",         "Counting the score\u2026"},
+        {Wait::None,   "",         "White passes"},
+    };
+    for (const auto& step : steps) {
+        state.waiting = step.waiting;
+        state.waitingFor = step.subject;
+        EXPECT_EQ(shownAfterUpdate(), step.text) << step.text;
     }
 }

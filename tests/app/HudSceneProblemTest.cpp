@@ -16,7 +16,7 @@ TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
 {
     Rocket::Core::ElementDocument* document = load("hud.rml", hud);
     ASSERT_NE(document, nullptr);
-    std::vector<std::unique_ptr<Player>> players;
+    std::vector<std::string> players;
     GameState state;
     GameState shown;
     const Rocket::Core::String problem = "The 2D board did not build (see the log)";

@@ -326,6 +326,7 @@ TEST(ProgramDataFiles, BoardTakesClicksWhateverTheStyleSheetSaysOfItsParents)
         Program tavlo({"-v", "debug"}, copy.folder());
         ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
         ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << tavlo.log();
+        ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
         tavlo.playAt(512, 384);
         EXPECT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
         EXPECT_FALSE(std::regex_search(tavlo.log(), std::regex("The board has no room"))) << tavlo.log();

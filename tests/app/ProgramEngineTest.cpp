@@ -96,6 +96,25 @@ TEST(ProgramEngine, AnEngineSlowToAnswerDoesNotHoldTheFirstFrames)
     EXPECT_LT(took, 5s);
 }
 
+TEST(ProgramEngine, AStartUpThatTakesLongIsSaidAndItsClicksAreDropped)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Slow", "--delay-ms 700", 1);
+    Program tavlo({"-v", "debug"}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForLog("Starting Slow", 10s)) << tavlo.log();
+    tavlo.playAt(512, 384); // before the roster is ready
+    ASSERT_TRUE(tavlo.waitForLog("Player\\[0\\] newType = .*whsite = true")) << tavlo.log(); // start-up done
+    const std::string log = tavlo.log();
+    EXPECT_NE(log.find("Board click dropped"), std::string::npos) << log;
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(tavlo.log().find("genmove"), std::string::npos) << "a click from before the start was played:\n" << tavlo.log();
+
+    int exitCode = -1;
+    quitTime(tavlo, exitCode);
+    EXPECT_EQ(exitCode, 0);
+}
+
 TEST(ProgramEngine, ARefereeDeadAtStartIsShownAndEndsTheProgram)
 {
     ScratchFolder folder;

@@ -134,6 +134,11 @@ public:
         click(x, y);
     }
     void key(const std::string& name) { run("xdotool key --window " + window() + " " + name); }
+    // Start-up is done: board clicks count from here on (earlier ones are dropped).
+    bool waitForReady(std::chrono::milliseconds limit = 60s) const
+    {
+        return waitForLog("The engines are ready", limit);
+    }
     // What a window manager's close button sends.
     void requestClose()
     {

@@ -24,6 +24,7 @@ TEST(ProgramHud, PreviewHintAndLabelBackingsOverATurnedBoard)
     // The scene there, then the backing over it: clearly darker.
     const int scene = brightness(hintSpot());
 
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     tavlo.click(512, 384); // the preview stone and its hint
     const bool hinted = waitUntil([&] { return brightness(hintSpot()) < scene - 80; }, 5s);
     tavlo.screenshot(dir + "/hud-preview.png");

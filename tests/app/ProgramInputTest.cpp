@@ -23,6 +23,7 @@ TEST(ProgramInput, EscapeBehindABurstOfMotionEndsTheProgramPromptly)
     ASSERT_TRUE(tavlo.waitForLog("First board frame presented")) << tavlo.log();
 
     // A stone preview on the board makes every motion move the hover stone.
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     tavlo.click(512, 384);
     run(motionBurst(tavlo.window(), 3000));
     const auto sent = std::chrono::steady_clock::now();

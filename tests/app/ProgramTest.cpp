@@ -16,6 +16,7 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
 
     // The centre of the window is the board's centre point: the first click
     // shows the stone, the second plays it; GNU Go answers.
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W [A-HJ-T][0-9]+, valid = true)")) << tavlo.log();

@@ -16,6 +16,7 @@
 // Slow and silent:
 //   --delay-ms N        wait N ms before each reply
 //   --slow-first-ms N   wait N ms before the first reply only
+//   --think-ms N        wait N ms before answering "genmove" only
 //   --silent            read commands, never answer
 //   --hang-on WORD      on a command that starts with WORD, stop reading and
 //                       answering for good (quit included)
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
 {
     bool crlf = false, extraEmpty = false, leadingBlank = false, fail = false, silent = false, cutOff = false,
          fragments = false, junk = false, exitAtStart = false, ids = false, wrapped = false, helper = false;
-    int delayMs = 0, slowFirstMs = 0, hangAfter = -1;
+    int delayMs = 0, slowFirstMs = 0, thinkMs = 0, hangAfter = -1;
     std::size_t longBytes = 0;
     std::string exitOn, crashOn, hangOn, junkOn, banner, chatter, longOn;
     std::vector<std::string> moves;
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
         else if (arg == "--hang-after") hangAfter = std::stoi(value());
         else if (arg == "--delay-ms") delayMs = std::stoi(value());
         else if (arg == "--slow-first-ms") slowFirstMs = std::stoi(value());
+        else if (arg == "--think-ms") thinkMs = std::stoi(value());
         else if (arg == "--refuse-vertex") refused.insert(value());
         else if (arg == "--moves") {
             std::istringstream list(value());
@@ -238,6 +240,8 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(slowFirstMs));
         if (delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (thinkMs > 0 && startsWith(command, "genmove"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(thinkMs));
         ++answered;
         if (cutOff) {
             send("= partial");

@@ -712,3 +712,16 @@ TEST(GameThreadFaults, AnEngineThatCannotStartAgainIsStillSaid)
         failures += line.level == spdlog::level::err && line.text.rfind("Cannot start engine Black again: ", 0) == 0;
     EXPECT_EQ(failures, 1);
 }
+
+TEST(GameThreadFaults, ARefereeThatDiesPlacingTheHandicapIsSaid)
+{
+    EnginesFolder folder;
+    folder.fake("referee", "Referee", "--exit-on fixed_handicap", 1);
+    Game game(folder);
+    game.newGame(9);
+    game.thread->setFixedHandicap(3);
+    std::lock_guard lock(game.model.modelLock);
+    EXPECT_EQ(game.model.handicap, 0);
+    EXPECT_EQ(game.model.record.message, GameMessage::EngineStopped);
+    EXPECT_EQ(game.model.record.messageSubject, "Referee");
+}

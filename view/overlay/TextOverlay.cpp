@@ -110,6 +110,7 @@ void TextOverlay::rebuild(const Board& board, const TavloModel& model)
     const int size = model.boardSize();
     scale = size > 0 ? 0.8 / size : 0.0;
     const float s = model.metrics.spacing;
+    stoneHeight = model.metrics.stoneHeight;
     for (int i = 0; i < overlayLayerCount; ++i) {
         GlyphyBuffer* buffer = overlayBuffers[i].get();
         int added = 0;
@@ -164,7 +165,7 @@ void TextOverlay::draw(const TavloModel& model, Trackball& camera, int pass)
     draw(model, camera.rotationMatrix(), pass);
 }
 
-void TextOverlay::draw(const TavloModel& model, const glm::mat4& cameraRotation, int pass)
+void TextOverlay::draw(const TavloModel&, const glm::mat4& cameraRotation, int pass)
 {
     if (!enabled || !state)
         return;
@@ -204,7 +205,7 @@ void TextOverlay::draw(const TavloModel& model, const glm::mat4& cameraRotation,
         // Other drawing (the GUI) binds its own textures on this unit.
         state->atlas->bind();
 
-        const float lift = layer.heightFactor * model.metrics.stoneHeight * *labelLift;
+        const float lift = layer.heightFactor * stoneHeight * *labelLift;
         const glm::mat4 m = layerMatrix(cameraRotation, target, lift, W, H);
         glPushMatrix();
         glLoadMatrixf(glm::value_ptr(m));

@@ -52,11 +52,12 @@ public:
     // statistics after the last. True while more remain.
     bool preloadNextGlyph();
     // Refills the layers from the labels of board. Reads model.boardSize()
-    // and model.metrics: the caller holds model.modelLock.
+    // and model.metrics: the caller holds model.modelLock (and the view lock).
     void rebuild(const Board& board, const TavloModel& model) override;
     // Pass 0: layer 0; pass 1: layers 1 and 2, seen through the camera's
     // rotation matrix. Touches no GL state when there is nothing to draw;
-    // otherwise restores what it changes.
+    // otherwise restores what it changes. Reads nothing of the model: the
+    // metrics are those the last rebuild took under the model lock.
     void draw(const TavloModel& model, Trackball& camera, int pass) override;
     void draw(const TavloModel& model, const glm::mat4& cameraRotation, int pass);
 
@@ -77,6 +78,7 @@ public:
 
 private:
     size_t glyphsLeft = 0; // the tail of preloadText still to encode
+    float stoneHeight = 0.0f; // of the metrics, as the last rebuild read them
     FT_Library library = nullptr;
     std::string fontBytes; // the font file, which the face reads from while it lives
     FT_Face face = nullptr;
