@@ -149,5 +149,5 @@ int main(int argc, char** argv)
     logger->debug("Before Window Close");
     Shell::DestroyMainWindow();
     Shell::Stop();
-    return 0;
+    return EXIT_FAILURE;
 }

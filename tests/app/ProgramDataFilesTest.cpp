@@ -64,7 +64,7 @@ private:
 
 enum class End {
     Runs,     // it draws frames and Escape ends it with 0
-    Zero,     // the top document is not loaded: the orderly teardown and 0
+    Unloaded, // the top document is not loaded: the box, the orderly teardown and a failure status
     Failure,  // it cannot play: it ends at once with a failure status
 };
 
@@ -162,11 +162,11 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
          },
          R"(\[error\] Document data/gui/tavlo\.rml: no element "game"; nothing to play)", End::Runs},
         {"empty document", "data/gui/tavlo.rml", [](const fs::path& p) { spill(p, ""); },
-         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Zero},
+         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Unloaded},
         {"cut document", "data/gui/tavlo.rml", cutInHalf,
-         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Zero},
+         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Unloaded},
         {"document of random bytes", "data/gui/tavlo.rml", [](const fs::path& p) { spill(p, noise(4000)); },
-         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Zero},
+         R"(\[error\] Document 'data/gui/tavlo\.rml': not well-formed RML)", End::Unloaded},
         {"empty style sheet", "data/gui/tavlo.rcss", [](const fs::path& p) { spill(p, ""); },
          R"(\[warning\] Document '.*data/gui/tavlo\.rml': style sheet '.*data/gui/tavlo\.rcss' is empty)", End::Runs},
         {"style sheet that hides the board", "data/gui/tavlo.rcss",
@@ -193,7 +193,7 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
         {"style sheet that is a FIFO", "data/gui/tavlo.rcss", fifo,
          R"(\[error\] GUI file .*data/gui/tavlo\.rcss refused: it is a FIFO)", End::Runs},
         {"document that is a FIFO", "data/gui/tavlo.rml", fifo,
-         R"(\[error\] GUI file .*data/gui/tavlo\.rml refused: it is a FIFO)", End::Zero},
+         R"(\[error\] GUI file .*data/gui/tavlo\.rml refused: it is a FIFO)", End::Unloaded},
         // Each once read until the kernel ended the program (over 10 GB).
         {"shader without end", "data/glsl/fragment.glsl", endless,
          R"(Shader file data/glsl/fragment\.glsl refused: it is a device)", End::Runs, true},
@@ -255,7 +255,7 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
         {"missing data folder", "data",
          [](const fs::path& p) { fs::remove_all(p); },
          R"(\[critical\] Tavlo cannot go on: there is no data/ folder beside the program or in the working directory)",
-         End::Zero},
+         End::Unloaded},
         {"missing style sheet", "data/gui/tavlo.rcss", [](const fs::path& p) { fs::remove(p); },
          R"(\[error\] .*style sheet '.*data/gui/tavlo\.rcss' cannot be opened)", End::Runs},
         {"cut style sheet", "data/gui/tavlo.rcss", cutInHalf, R"(\[error\] .*data/gui/tavlo\.rcss:\d+: )", End::Runs},
@@ -281,7 +281,7 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
         cap.reset();
         if (row.end != End::Runs) {
             const int status = tavlo.waitForExit();
-            EXPECT_EQ(status == 0, row.end == End::Zero) << status;
+            EXPECT_NE(status, 0);
             EXPECT_TRUE(std::regex_search(tavlo.log(), std::regex(row.logged))) << tavlo.log();
             // The reason is shown to a user who has no console, too.
             EXPECT_GE(tavlo.errorBoxesClosed(), 1);
