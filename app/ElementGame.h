@@ -24,6 +24,8 @@ public:
     // One pass of the frame step: the frame-rate label, the GUI update, and a
     // frame rendered and presented only when the view needs one.
     void gameLoop();
+    // Frames presented since construction.
+    long framesPresented() const { return presentedFrames; }
 
 protected:
     void OnUpdate() override;
@@ -39,6 +41,9 @@ private:
     // The view board's stone spacing, when the metrics changed (takes the view lock).
     void updateStoneSpacing();
     Rocket::Core::ElementDocument* gameWindow();
+    // One mode's program built and drawn off screen, in an idle pass; false
+    // once every mode is ready to switch to.
+    bool prepareMode();
 
     // Game-thread news ends the event loop's wait, so the UI sees it at once.
     struct WakeOnNews : GameObserver, BoardObserver {
@@ -52,6 +57,9 @@ private:
     float spacingSeen = 0.0f;     // metrics behind the view board's spacing
     float outerRadiusSeen = 0.0f;
     bool boardShown = false;      // the first frame with the board is presented
+    bool modesPrepared = false;   // every mode's program is built and compiled by the driver
+    Rocket::Core::String shownFps; // what "lblFPS" shows
+    long presentedFrames = 0;
     WakeOnNews wakeOnNews;
 
 public:
