@@ -181,7 +181,7 @@ void ElementGame::gameLoop()
                 if (Rocket::Core::Element* label = document->GetElementById("lblFPS")) {
                     label->SetInnerRML(text);
                     shownFps = text;
-                    view.setDirty(DirtyRedraw);
+                    fpsRewritten = true;
                 }
         logger->info(text);
         lastFpsTime = now;
@@ -202,6 +202,12 @@ void ElementGame::gameLoop()
         view.setDirty(DirtyRedraw);
 
     auto* render = dynamic_cast<ShellRenderInterfaceOpenGL*>(Rocket::Core::GetRenderInterface());
+    // A frame drawn only for the rate's own new text is not counted in the rate,
+    // or an idle window's label would swing between 0.0 and 1.0 for ever.
+    const bool forRateOnly = fpsRewritten && view.dirtyBits == 0;
+    if (fpsRewritten)
+        view.setDirty(DirtyRedraw);
+    fpsRewritten = false;
     const bool presented = view.dirtyBits != 0 && render != nullptr;
     if (presented) {
         render->ClearFrame();
@@ -209,7 +215,8 @@ void ElementGame::gameLoop()
         context->Render();
         glPopAttrib();
         render->PresentFrame();
-        ++renderedFrames;
+        if (!forRateOnly)
+            ++renderedFrames;
         ++presentedFrames;
         if (!boardShown) {
             boardShown = true;

@@ -59,6 +59,7 @@ private:
     bool boardShown = false;      // the first frame with the board is presented
     bool modesPrepared = false;   // every mode's program is built and compiled by the driver
     Rocket::Core::String shownFps; // what "lblFPS" shows
+    bool fpsRewritten = false;     // "lblFPS" has a new text for the next frame
     long presentedFrames = 0;
     WakeOnNews wakeOnNews;
 

@@ -229,8 +229,15 @@ def click_and_play(window, x, y, motions):
     preview = pixel(window, px, py)
     queue_motions(x, y, motions, near)
     click()
-    # The played stone is opaque: darker than the preview, which lets the wood through.
-    stone_time, _ = wait_for(window, px, py, lambda p: sum(p) < sum(preview) - 24)
+    # The played stone: dark, and either unlike the preview (which lets the wood
+    # through) or back after the preview was withdrawn (a build that draws the
+    # preview as the stone).
+    withdrawn = False
+    def played(p):
+        nonlocal withdrawn
+        withdrawn = withdrawn or sum(p) > sum(wood) - 60
+        return sum(p) < sum(wood) - 120 and (withdrawn or abs(sum(p) - sum(preview)) > 24)
+    stone_time, _ = wait_for(window, px, py, played)
     return preview_time, stone_time
 
 def cpu_and_wakes(pid):
@@ -300,6 +307,8 @@ def one_run(program, cache, measure_idle):
             figures["frames"] = statistics.mean(rates[1:]) if len(rates) > 1 else float("nan")
             figures["memory"] = memory_mib(child.pid)
             figures["anim O"] = animation_end(window, "o")
+            key("p")  # the game starts, with the user on turn
+            time.sleep(1.0)
             for (x, y), n in zip(click_points, motion_counts):
                 figures[f"preview {n}"], figures[f"stone {n}"] = click_and_play(window, x, y, n)
                 time.sleep(3.0)  # GNU Go answers; the next click shows a preview again
