@@ -11,8 +11,8 @@
 # CPU, thread wake-ups and frames presented at idle with the board shown, the
 # memory held then, the start animation's end after the key O and a new game's
 # after the key E, and the time from a click to the preview stone and from the
-# click that plays it to the played stone on screen, alone and behind 50 and
-# 500 queued pointer motions.
+# click that plays it to the played stone on screen, for the run's first stone
+# and then alone and behind 50 and 500 queued pointer motions.
 # Runs of the programs alternate, so that the machine's load falls on each alike.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -270,8 +270,9 @@ def tree_of(program):
     sys.exit(f"{program}: no source tree with data/ and config/ above it")
 
 # Points of the 19 x 19 board under the starting camera, far from where GNU Go
-# answers: D4, then B18, then S18.
-click_points = [(311, 584), (244, 116), (780, 116)]
+# answers: D4 for the run's first stone, then S2, B18 and S18.
+first_point = (311, 584)
+click_points = [(779, 651), (244, 116), (780, 116)]
 motion_counts = [0, 50, 500]
 
 def one_run(program, cache, measure_idle):
@@ -309,6 +310,10 @@ def one_run(program, cache, measure_idle):
             figures["anim O"] = animation_end(window, "o")
             key("p")  # the game starts, with the user on turn
             time.sleep(1.0)
+            # The run's first stone also pays for what the driver compiles at
+            # the first move (the move-number overlay's first draw).
+            figures["first preview"], figures["first stone"] = click_and_play(window, *first_point, 0)
+            time.sleep(3.0)
             for (x, y), n in zip(click_points, motion_counts):
                 figures[f"preview {n}"], figures[f"stone {n}"] = click_and_play(window, x, y, n)
                 time.sleep(3.0)  # GNU Go answers; the next click shows a preview again
@@ -341,6 +346,7 @@ labels = {"mapped": ("Window mapped after exec", "ms", 1000),
           "memory": ("Memory at idle (resident)", "MiB", 1),
           "anim O": ("Start animation ends after key O", "ms", 1000),
           "anim E": ("New game's animation ends after key E", "ms", 1000)}
+labels["first stone"] = ("Click to the run's first played stone", "ms", 1000)
 for n in motion_counts:
     behind = f" behind {n} motions" if n else ""
     labels[f"preview {n}"] = ("Click to preview stone" + behind, "ms", 1000)
