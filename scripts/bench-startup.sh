@@ -9,8 +9,9 @@
 # Per program it prints min / median / max over the runs of: window mapped after
 # exec, first board frame after exec with a cold and with a warm shader cache,
 # CPU, thread wake-ups and frames presented at idle with the board shown, the
-# memory held then, the start animation's end after the key O and a new game's
-# after the key E, and the time from a click to the preview stone and from the
+# memory held then, the start animation's end after the key O, the slowest
+# switch to another mode's first picture (key V) and a new game's animation
+# end after the key E, and the time from a click to the preview stone and from the
 # click that plays it to the played stone on screen, for the run's first stone
 # and then alone and behind 50 and 500 queued pointer motions.
 # Runs of the programs alternate, so that the machine's load falls on each alike.
@@ -192,6 +193,18 @@ def animation_end(window, name, quiet=1.0):
         time.sleep(0.002)
     return float("nan") if last_change is None else last_change
 
+def first_change(window, name):
+    """Seconds from the key to the first change of the picture."""
+    x11.XSync(dpy, 0)
+    before = rows_digest(window)
+    key(name)
+    start = time.perf_counter()
+    while time.perf_counter() - start < 10:
+        if rows_digest(window) != before:
+            return time.perf_counter() - start
+        time.sleep(0.002)
+    return float("nan")
+
 def queue_motions(x, y, motions, spread):
     for i in range(motions):
         xtst.XTestFakeMotionEvent(dpy, -1, x + spread(i)[0], y + spread(i)[1], 0)
@@ -317,6 +330,15 @@ def one_run(program, cache, measure_idle):
             for (x, y), n in zip(click_points, motion_counts):
                 figures[f"preview {n}"], figures[f"stone {n}"] = click_and_play(window, x, y, n)
                 time.sleep(3.0)  # GNU Go answers; the next click shows a preview again
+            # Each other mode once (key V), a mode's first use in the run: the
+            # slowest of the three switches to a new picture.
+            switches = []
+            for _ in range(3):
+                switches.append(first_change(window, "v"))
+                time.sleep(1.0)
+            figures["mode"] = max(switches)
+            key("v")  # back to 3D
+            time.sleep(1.0)
             figures["anim E"] = animation_end(window, "e")
     finally:
         child.kill()
@@ -324,6 +346,10 @@ def one_run(program, cache, measure_idle):
         drain.kill()
         drain.wait()
         log.close()
+        # The next run must not find this run's window before the server drops it.
+        gone = time.perf_counter()
+        while mapped_window() and time.perf_counter() - gone < 10:
+            time.sleep(0.01)
     return figures
 
 results = {p: {} for p in programs}
@@ -345,6 +371,7 @@ labels = {"mapped": ("Window mapped after exec", "ms", 1000),
           "frames": ("Frames presented at idle (FPS log)", "per s", 1),
           "memory": ("Memory at idle (resident)", "MiB", 1),
           "anim O": ("Start animation ends after key O", "ms", 1000),
+          "mode": ("Key V to a mode's first picture, slowest", "ms", 1000),
           "anim E": ("New game's animation ends after key E", "ms", 1000)}
 labels["first stone"] = ("Click to the run's first played stone", "ms", 1000)
 for n in motion_counts:
