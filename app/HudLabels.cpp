@@ -133,8 +133,9 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         if (state.playerIndex[side] == shown.playerIndex[side])
             continue;
         const int index = state.playerIndex[side];
+        // An idle window draws no frame of its own: the new name asks for one.
         if (index >= 0 && index < static_cast<int>(players.size()))
-            write(nameLabels[side], escaped(fitName(players[index]->getName())));
+            redraw |= write(nameLabels[side], escaped(fitName(players[index]->getName())));
         shown.playerIndex[side] = index;
     }
 

@@ -165,7 +165,7 @@ TEST(ProgramDataFiles, BoardTakesClicksWithoutAStyleSheet)
     ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << tavlo.log();
     tavlo.playAt(512, 384);
     EXPECT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
-    std::this_thread::sleep_for(1500ms); // the next once-a-second frame shows it
+    std::this_thread::sleep_for(1500ms); // the frame for the move is on screen by then
     tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-without-style-sheet.png");
     tavlo.key("Escape");
     EXPECT_EQ(tavlo.waitForExit(), 0);
