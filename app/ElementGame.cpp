@@ -216,11 +216,14 @@ void ElementGame::gameLoop()
     const float now = Shell::Seconds();
     if (now - lastFpsTime >= 1.0f) {
         const Rocket::Core::String text(textLimit, "FPS: %.1f", static_cast<float>(renderedFrames) / (now - lastFpsTime));
-        if (Rocket::Core::ElementDocument* document = gameWindow())
-            if (Rocket::Core::Element* label = document->GetElementById("lblFPS")) {
-                label->SetInnerRML(text);
-                view.setDirty(DirtyRedraw);
-            }
+        // The same text again changes nothing on screen: an idle window draws no frame.
+        if (text != shownFps)
+            if (Rocket::Core::ElementDocument* document = gameWindow())
+                if (Rocket::Core::Element* label = document->GetElementById("lblFPS")) {
+                    label->SetInnerRML(text);
+                    shownFps = text;
+                    fpsRewritten = true;
+                }
         logger->info(text);
         lastFpsTime = now;
         renderedFrames = 0;
@@ -240,13 +243,22 @@ void ElementGame::gameLoop()
         view.setDirty(DirtyRedraw);
 
     auto* render = dynamic_cast<ShellRenderInterfaceOpenGL*>(Rocket::Core::GetRenderInterface());
-    if (view.dirtyBits != 0 && render != nullptr) {
+    // A frame drawn only for the rate's own new text is not counted in the rate,
+    // or an idle window's label would swing between 0.0 and 1.0 for ever.
+    const bool forRateOnly = fpsRewritten && view.dirtyBits == 0;
+    if (fpsRewritten)
+        view.setDirty(DirtyRedraw);
+    fpsRewritten = false;
+    const bool presented = view.dirtyBits != 0 && render != nullptr;
+    if (presented) {
         render->ClearFrame();
         glPushAttrib(0xFFFFF);
         context->Render();
         glPopAttrib();
         render->PresentFrame();
-        ++renderedFrames;
+        if (!forRateOnly)
+            ++renderedFrames;
+        ++presentedFrames;
         if (!boardShown) {
             boardShown = true;
             logger->debug("First board frame presented");
@@ -256,14 +268,30 @@ void ElementGame::gameLoop()
 
     // Nothing waits for the frame rate: the loop sleeps until an event, news from
     // the game thread or the next rewrite of the frame-rate label.
+    // Idle passes after the first board do the work held back from it, one
+    // piece a pass: the digits' glyphs, then each mode's program drawn once
+    // off screen, so that switching modes does not wait for the driver.
     if (view.continuous || view.animating) {
         Shell::WaitAtMost(0.0f);
     } else if (boardShown && overlay.preloadNextGlyph()) {
+        Shell::WaitAtMost(0.0f);
+    } else if (boardShown && !presented && view.dirtyBits == 0 && prepareMode()) {
         Shell::WaitAtMost(0.0f);
     } else {
         const float untilFps = lastFpsTime + 1.0f - Shell::Seconds();
         Shell::WaitAtMost(std::min(untilFps, longestWait));
     }
+}
+
+bool ElementGame::prepareMode()
+{
+    if (modesPrepared || !view.scene.ready)
+        return false;
+    glPushAttrib(0xFFFFF);
+    // The pixel it draws into the back buffer is covered by the next frame.
+    modesPrepared = !view.scene.prepareNextMode();
+    glPopAttrib();
+    return !modesPrepared;
 }
 
 void ElementGame::updateLabels()

@@ -24,6 +24,8 @@ public:
     // One pass of the frame step: the frame-rate label, the GUI update, and a
     // frame rendered and presented only when the view needs one.
     void gameLoop();
+    // Frames presented since construction.
+    long framesPresented() const { return presentedFrames; }
 
 protected:
     void OnUpdate() override;
@@ -43,6 +45,9 @@ private:
     // short of the window (hidden, or sized down by a rule of its own).
     void checkRoom();
     Rocket::Core::ElementDocument* gameWindow();
+    // One mode's program built and drawn off screen, in an idle pass; false
+    // once every mode is ready to switch to.
+    bool prepareMode();
 
     // Game-thread news ends the event loop's wait, so the UI sees it at once.
     struct WakeOnNews : GameObserver, BoardObserver {
@@ -59,6 +64,10 @@ private:
     bool pinned = false;          // position: fixed is set on the element
     Rocket::Core::String roomProblem; // why the board has no room, empty while it fills the window
     Rocket::Core::Vector2i laidOutWindow; // the window size at the last check
+    bool modesPrepared = false;   // every mode's program is built and compiled by the driver
+    Rocket::Core::String shownFps; // what "lblFPS" shows
+    bool fpsRewritten = false;     // "lblFPS" has a new text for the next frame
+    long presentedFrames = 0;
     WakeOnNews wakeOnNews;
 
 public:

@@ -398,6 +398,9 @@ void GameController::boardClick(const Position& cell)
             return;
         }
     }
+    // The preview shown stays until the referee's board shows the stone.
+    if (humanOnTurn)
+        view->holdPlayedPreview();
     // With an engine on turn the move is dropped without waiting.
     thread->suggestMove(thread->makeMove(cell));
     view->setDirty(DirtyRedraw);

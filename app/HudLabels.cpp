@@ -162,8 +162,9 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         if (state.playerIndex[side] == shown.playerIndex[side])
             continue;
         const int index = state.playerIndex[side];
+        // An idle window draws no frame of its own: the new name asks for one.
         if (index >= 0 && index < static_cast<int>(names.size()))
-            write(nameLabels[side], escaped(fitName(names[static_cast<size_t>(index)])));
+            redraw |= write(nameLabels[side], escaped(fitName(names[static_cast<size_t>(index)])));
         shown.playerIndex[side] = index;
     }
 

@@ -13,9 +13,9 @@
 // when its value changed, and a missing label is skipped.
 class HudLabels {
 public:
-    // Returns whether a rewrite asks for a redraw (every rewrite but a
-    // player name's does). names holds the players' names by player index.
-    // UI thread; no lock may be held.
+    // Returns whether a rewrite asks for a redraw (every rewrite does, a
+    // player name's included). names holds the players' names by player
+    // index. UI thread; no lock may be held.
     // sceneProblem (empty when none) follows the message in "lblMessage", so a
     // board that could not be built says so on screen.
     static bool update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "game/Logger.h"
-#include "game/TavloModel.h"
 #include "view/DirtyBits.h"
 #include "view/ShaderSource.h"
 #include "view/TavloView.h"
@@ -69,40 +69,49 @@ void BoardScene::sceneInit(int newMode)
     ready = false;
     if (program != 0)
         glDeleteProgram(program);
-    program = glCreateProgram();
+    adoptProgram(buildProgram(newMode));
+}
 
+GLuint BoardScene::buildProgram(int newMode)
+{
+    GLuint built = glCreateProgram();
     const auto [vertexPath, fragmentPath] = filesOf(newMode);
     const std::string vertexSource = readShaderFile(vertexPath);
     const std::string fragmentSource = readShaderFile(fragmentPath);
 
     if (GLuint shader = shaderCompileFromString(GL_VERTEX_SHADER, vertexSource)) {
-        glAttachShader(program, shader);
+        glAttachShader(built, shader);
         glDeleteShader(shader);
     } else {
         logger->error("Vertex shader [{}] failed to compile. Err {}", vertexPath, glGetError());
     }
     if (GLuint shader = shaderCompileFromString(GL_FRAGMENT_SHADER, fragmentSource)) {
-        glAttachShader(program, shader);
+        glAttachShader(built, shader);
         glDeleteShader(shader);
     } else {
         logger->error("Fragment Shader [{}] failed to compile. Err {}", fragmentPath, glGetError());
     }
 
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
+    glBindAttribLocation(built, 0, "position");
+    glLinkProgram(built);
     GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(built, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        glGetProgramiv(built, GL_INFO_LOG_LENGTH, &length);
         std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        glGetProgramInfoLog(built, static_cast<GLsizei>(log.size()), nullptr, log.data());
         log.resize(std::char_traits<char>::length(log.c_str()));
         logger->error("sceneInit(): Program linking failed: {} with {}: {}", vertexPath, fragmentPath, log);
-        glDeleteProgram(program);
-        program = 0;
+        glDeleteProgram(built);
+        built = 0;
     }
+    return built;
+}
 
+void BoardScene::adoptProgram(GLuint built)
+{
+    program = built;
     // With program 0 the block and every uniform are simply not found.
     stoneBlockIndex = program != 0 ? glGetUniformBlockIndex(program, "iStoneBlock") : GL_INVALID_INDEX;
     if (stoneBuffer != 0)
@@ -126,9 +135,68 @@ void BoardScene::sceneInit(int newMode)
 
 void BoardScene::cycleShaderMode()
 {
+    const int left = mode;
     mode = (mode + 1) % 4;
-    sceneInit(mode);
+    ready = false;
+    // The mode left is kept for its next turn, with the driver's code compiled for it.
+    if (program != 0 && left >= 0 && spare[reduceMode(left)] == 0) {
+        spare[reduceMode(left)] = program;
+        program = 0;
+    }
+    const int next = reduceMode(mode);
+    if (spare[next] != 0) {
+        if (program != 0)
+            glDeleteProgram(program);
+        adoptProgram(std::exchange(spare[next], 0u));
+    } else {
+        sceneInit(mode);
+    }
     labelLift = liftOf(mode);
+}
+
+bool BoardScene::prepareNextMode()
+{
+    if (program == 0 || mode < 0)
+        return false;
+    int next = -1;
+    for (int m = 0; m < 4 && next < 0; ++m)
+        if (m != reduceMode(mode) && spare[m] == 0 && !failed[m])
+            next = m;
+    if (next < 0)
+        return false;
+    const GLuint built = buildProgram(next);
+    if (built == 0) {
+        failed[next] = true;
+        return true;
+    }
+    // The state the frame traces with (no blending, depth test on), so that
+    // the driver's code for it is what the switch will use; one pixel of the
+    // bound framebuffer, which the next frame draws over.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(viewport[0], viewport[1], 1, 1);
+    glUseProgram(built);
+    const GLuint block = glGetUniformBlockIndex(built, "iStoneBlock");
+    if (block != GL_INVALID_INDEX)
+        glUniformBlockBinding(built, block, stoneBlockBinding);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, nullptr);
+    glDisableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glPopAttrib();
+    glFlush();
+    spare[next] = built;
+    return true;
 }
 
 void BoardScene::setMetrics(const BoardMetrics& m)
@@ -213,6 +281,11 @@ void BoardScene::deleteProgram()
     if (program != 0)
         glDeleteProgram(program);
     program = 0;
+    for (GLuint& kept : spare) {
+        if (kept != 0)
+            glDeleteProgram(kept);
+        kept = 0;
+    }
 }
 
 float BoardScene::timeAt(float now) const
@@ -221,15 +294,15 @@ float BoardScene::timeAt(float now) const
     return view->animating ? std::min(now + view->animationOffset - view->animationStart, animDuration) : animDuration;
 }
 
-void BoardScene::draw(const TavloModel& model, int dirtyBits, float now)
+void BoardScene::draw(const SceneFrame& frame, int dirtyBits, float now)
 {
     if (!ready)
         return;
     if (dirtyBits & DirtySize) {
-        glUniform1i(locations[UNdim], view->board.size);
-        setMetrics(model.metrics);
+        glUniform1i(locations[UNdim], frame.size);
+        setMetrics(frame.metrics);
     } else if (dirtyBits & DirtyMetrics) {
-        setMetrics(model.metrics);
+        setMetrics(frame.metrics);
     }
     glPushAttrib(GL_ALL_ATTRIB_BITS);
 
@@ -238,11 +311,11 @@ void BoardScene::draw(const TavloModel& model, int dirtyBits, float now)
 
     if (dirtyBits & DirtyBoard) {
         logger->debug("place stones via glBufferData()");
-        glUniform1i(locations[UBlackCaptured], view->gameState.capturedBlack);
-        glUniform1i(locations[UWhiteCaptured], view->gameState.capturedWhite);
-        glUniform3fv(locations[UDdc], 64, glm::value_ptr(model.ddc[0]));
+        glUniform1i(locations[UBlackCaptured], frame.capturedBlack);
+        glUniform1i(locations[UWhiteCaptured], frame.capturedWhite);
+        glUniform3fv(locations[UDdc], 64, glm::value_ptr(frame.ddc[0]));
         glBindBuffer(GL_UNIFORM_BUFFER, stoneBuffer);
-        glBufferData(GL_UNIFORM_BUFFER, stoneBlockBytes, view->board.points, GL_DYNAMIC_DRAW);
+        glBufferData(GL_UNIFORM_BUFFER, stoneBlockBytes, frame.points.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_UNIFORM_BUFFER, 0);
     }
     glUniform3fv(locations[UTranslate], 1, view->cameraTranslation);

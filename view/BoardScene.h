@@ -9,9 +9,9 @@
 #include <glm/vec3.hpp>
 #include <spdlog/logger.h>
 
+#include "game/Board.h"
 #include "game/BoardMetrics.h"
 
-class TavloModel;
 class TavloView;
 
 enum ShaderMode : int {
@@ -19,6 +19,17 @@ enum ShaderMode : int {
     ModeAnaglyph = 1,
     Mode2D = 2,
     Mode25D = 3,
+};
+
+// What a traced frame needs of the model and of the view's board, copied
+// under their locks so that the trace itself runs with no lock held.
+struct SceneFrame {
+    int size = 19;
+    int capturedBlack = 0;
+    int capturedWhite = 0;
+    std::array<BoardPoint, Board::maxSize * Board::maxSize> points{};
+    std::array<glm::vec3, 64> ddc{};
+    BoardMetrics metrics;
 };
 
 // The ray-traced board: one full-screen quad whose fragment shader computes
@@ -51,11 +62,17 @@ public:
     // Builds the program of mode (mod 4, negatives build mode 0); failures are
     // logged and leave program 0. Clears ready; does not change mode.
     void sceneInit(int mode);
-    // Next mode, rebuilt; the caller sets every dirty bit before and ready after.
+    // Next mode; the caller sets every dirty bit before and ready after. A mode
+    // prepared by prepareNextMode, or shown before, switches without a build.
     void cycleShaderMode();
-    // Per-frame uploads and the quad. The program is bound and the camera set;
-    // the caller holds the model lock (ddc, metrics).
-    void draw(const TavloModel& model, int dirtyBits, float now);
+    // Builds one mode not yet at hand and draws it once into a pixel of the
+    // bound framebuffer, so that the driver has compiled it before the user
+    // asks for it; the frame that follows must draw everything anew. False
+    // once every mode is at hand. The current mode must have built.
+    bool prepareNextMode();
+    // Per-frame uploads and the quad from the frame's copy. The program is
+    // bound and the camera set; takes no lock.
+    void draw(const SceneFrame& frame, int dirtyBits, float now);
     // The "iTime" that draw uploads at now: the start animation's clock, or its end.
     float timeAt(float now) const;
     // The metric uniforms, gamma and contrast; nothing unless ready and size > 0.
@@ -92,4 +109,15 @@ public:
     float gamma = 1.0f;
     float contrast = 0.0f;
     TavloView* view;
+
+private:
+    // Compiles and links a mode's files; 0 (logged) when linking failed.
+    GLuint buildProgram(int mode);
+    // Makes program the scene's: stone block, uniform locations, "iAnimT".
+    void adoptProgram(GLuint built);
+
+    // Linked programs of the modes not shown now, by mode; 0 where none.
+    std::array<GLuint, 4> spare{};
+    // Modes whose build failed while being prepared: not tried again until asked for.
+    std::array<bool, 4> failed{};
 };

@@ -46,22 +46,25 @@ bool SceneCache::ensure(GLsizei newWidth, GLsizei newHeight)
     return complete;
 }
 
-bool SceneCache::beginTrace(const GLint viewport[4])
+void SceneCache::keep(const GLint viewport[4])
 {
     filled = false;
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     if (!ensure(viewport[2], viewport[3]))
-        return false;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &savedDraw);
-    std::copy(viewport, viewport + 4, savedViewport);
+        return;
+    const GLint x = viewport[0], y = viewport[1];
+    // The copy takes the whole box whatever the frame's scissor box clips.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    return true;
-}
-
-void SceneCache::endTrace()
-{
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(savedDraw));
-    glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
+    glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
     filled = true;
 }
 

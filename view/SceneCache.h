@@ -2,10 +2,13 @@
 
 #include <GL/glew.h>
 
-// The last traced scene, kept in an offscreen colour texture of the viewport's
-// size: frames whose scene did not change copy it instead of tracing again.
-// The copy is a framebuffer blit, which on the software rasteriser costs less
-// than drawing the texture on a quad (view_bench: reused beside traced).
+// A copy of a traced scene, kept in an offscreen colour texture of the
+// viewport's size: frames whose scene did not change copy it back instead of
+// tracing again. Scenes are traced straight into the frame. A copy between the
+// window and a texture is a shader pass on the software rasteriser (the window
+// is stored upside down), about a twelfth of a 2D frame, so the owner takes it
+// only of a scene that is shown a second time (view_bench: traced and reused
+// beside the flat shader).
 // UI thread, with the GL context current; GL objects are made on first use.
 class SceneCache {
 public:
@@ -15,14 +18,11 @@ public:
     SceneCache(const SceneCache&) = delete;
     SceneCache& operator=(const SceneCache&) = delete;
 
-    // Binds the offscreen buffer for drawing, sized to the viewport box
-    // (x, y, width, height) with the viewport at its origin. False when no
-    // framebuffer object can be had: the caller then traces straight into
-    // the bound framebuffer, every frame.
-    bool beginTrace(const GLint viewport[4]);
-    // Back to the framebuffer and viewport bound at beginTrace; the buffer
-    // now holds a scene.
-    void endTrace();
+    // Copies the viewport box (x, y, width, height) of the bound draw
+    // framebuffer, which holds a freshly traced scene, into the texture. Does
+    // nothing when no framebuffer object can be had: every frame then traces.
+    // Leaves the bindings as found.
+    void keep(const GLint viewport[4]);
     // Copies the scene into the viewport of the bound draw framebuffer; the depth
     // buffer keeps what the caller cleared it to. Leaves the bindings as found.
     void present(const GLint viewport[4]);
@@ -40,6 +40,4 @@ private:
     GLsizei height = 0;
     bool filled = false;
     bool unsupported = false;
-    GLint savedDraw = 0;
-    GLint savedViewport[4] = {0, 0, 0, 0};
 };

@@ -72,6 +72,11 @@ void TavloView::pollModel()
         lastShaderMode = scene.mode;
     }
     std::lock_guard modelGuard(model->modelLock);
+    // A held preview goes with the next board, or at once when the move was refused.
+    if (previewHeld && (model->board.version != heldVersion || model->record.message == GameMessage::IllegalMove)) {
+        previewHeld = false;
+        dirtyBits |= DirtyBoard | DirtyLabels;
+    }
     if (model->board.size != board.size)
         dirtyBits |= DirtySize | DirtyBoard;
     if (model->board.version != board.version) {
@@ -106,61 +111,42 @@ void TavloView::draw(int width, int height)
         bits = DirtyAll;
     }
 
-    {
-        std::scoped_lock locks(model->modelLock, viewLock);
-        if (bits & DirtyBoard) {
-            board.updateFrom(model->board);
-            const Position hover = model->hover;
-            if (model->record.stonePreview && model->isOnBoard(hover)
-                && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
-                board.setPreviewStone(hover, gameState.colourToMove);
-            const double volume = board.collisionVolume;
-            if (volume > 0.0) {
-                bits |= DirtyLabels;
-                if (soundPlayer.playingCount() < 5) {
-                    logger->debug("collision volume = {}", volume);
-                    soundPlayer.play(collisionSound, volume);
-                }
-                board.collisionVolume = 0.0;
-            }
-        }
+    bits = takeSceneFrame(bits);
 
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const glm::mat4 rotation = trackball.rotationMatrix();
-        const float sceneTime = scene.timeAt(now);
-        const SceneInputs inputs{rotation, toVec(cameraTranslation), sceneTime, scene.program};
-        // A scene without a program draws nothing, and nothing is kept of it. While
-        // the start animation runs every frame traces anew: straight to the screen.
-        const bool keep = scene.program != 0 && !animating;
-        if (!keep)
-            sceneCache.invalidate();
-        const bool changed = (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 || inputs != tracedInputs ||
-                             !sceneCache.holds(viewport);
-        if (changed) {
-            const bool cached = keep && sceneCache.beginTrace(viewport);
-            scene.bindProgram();
-            scene.setModelView(rotation);
-            scene.setTranslate(inputs.translation);
-            if (bits & DirtyMetrics) {
-                logger->debug("setMetrics");
-                scene.setMetrics(model->metrics);
-            }
-            scene.draw(*model, bits, now);
-            scene.unbindProgram();
-            if (cached)
-                sceneCache.endTrace();
-            tracedInputs = inputs;
-            ++traced;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const glm::mat4 rotation = trackball.rotationMatrix();
+    const float sceneTime = scene.timeAt(now);
+    const SceneInputs inputs{rotation, toVec(cameraTranslation), sceneTime, scene.program};
+    // Continuous mode traces every frame, so that its rate is the scene's.
+    const bool sceneChanged = continuous || forceTrace || (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 ||
+                              inputs != tracedInputs;
+    forceTrace = false;
+    if (sceneChanged)
+        sceneCache.invalidate();
+    if (sceneChanged || !sceneCache.holds(viewport)) {
+        scene.bindProgram();
+        scene.setModelView(rotation);
+        scene.setTranslate(inputs.translation);
+        if (bits & DirtyMetrics) {
+            logger->debug("setMetrics");
+            scene.setMetrics(sceneFrame.metrics);
         }
-        if (sceneCache.holds(viewport))
-            sceneCache.present(viewport);
-        glEnable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-
-        if ((bits & DirtyLabels) && overlay != nullptr)
-            overlay->rebuild(board, *model);
+        scene.draw(sceneFrame, bits, now);
+        scene.unbindProgram();
+        // A scene is kept when it is traced a second time for a frame that
+        // changed nothing in it: the copy is not worth its cost to a frame that
+        // follows a change (a new board, a drag, the start animation), and a
+        // scene without a program draws nothing to keep.
+        if (!sceneChanged && scene.program != 0 && !animating)
+            sceneCache.keep(viewport);
+        tracedInputs = inputs;
+        ++traced;
+    } else {
+        sceneCache.present(viewport);
     }
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 
     // No overlay while the start animation runs.
     for (int pass = 0; pass < 2; ++pass) {
@@ -172,6 +158,50 @@ void TavloView::draw(int width, int height)
         glUseProgram(0);
     }
     glEnable(GL_BLEND);
+}
+
+int TavloView::takeSceneFrame(int bits)
+{
+    std::scoped_lock locks(model->modelLock, viewLock);
+    // The stone of a played preview stays as it is until the referee's board
+    // takes its place: withdrawing it first would cost a trace of its own.
+    if (previewHeld && model->board.version == heldVersion && !(bits & DirtySize))
+        bits &= ~DirtyBoard;
+    if (bits & DirtyBoard) {
+        board.updateFrom(model->board);
+        const Position hover = model->hover;
+        if (model->record.stonePreview && model->isOnBoard(hover)
+            && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
+            board.setPreviewStone(hover, gameState.colourToMove);
+        const double volume = board.collisionVolume;
+        if (volume > 0.0) {
+            bits |= DirtyLabels;
+            if (soundPlayer.playingCount() < 5) {
+                logger->debug("collision volume = {}", volume);
+                soundPlayer.play(collisionSound, volume);
+            }
+            board.collisionVolume = 0.0;
+        }
+        sceneFrame.size = board.size;
+        sceneFrame.capturedBlack = gameState.capturedBlack;
+        sceneFrame.capturedWhite = gameState.capturedWhite;
+        std::copy(std::begin(board.points), std::end(board.points), sceneFrame.points.begin());
+        std::copy(std::begin(model->ddc), std::end(model->ddc), sceneFrame.ddc.begin());
+    }
+    if (bits & (DirtySize | DirtyMetrics)) {
+        sceneFrame.size = board.size;
+        sceneFrame.metrics = model->metrics;
+    }
+    if ((bits & DirtyLabels) && overlay != nullptr)
+        overlay->rebuild(board, *model);
+    return bits;
+}
+
+void TavloView::holdPlayedPreview()
+{
+    std::lock_guard guard(model->modelLock);
+    previewHeld = model->record.stonePreview && board.version == model->board.version;
+    heldVersion = model->board.version;
 }
 
 void TavloView::onMove(const Move& move)

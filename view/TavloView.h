@@ -45,10 +45,17 @@ public:
     void pollModel();
     // Renders the board part of the frame for a context of width x height. The
     // scene is traced only when what it shows changed (dirty bits, camera,
-    // animation, program, viewport); otherwise the last traced one is copied.
+    // animation, program, viewport) or in continuous mode; otherwise a kept
+    // copy is shown (kept from the first frame that traced it again).
+    // Copies what the scene needs under the model and view locks and traces
+    // with neither held.
     void draw(int width, int height);
-    // The next draw traces the scene even when nothing it shows changed.
-    void retraceScene() { sceneCache.invalidate(); }
+    // The user has played the preview stone shown: it stays on screen as it
+    // is until the referee's next board (or a refusal), so that one trace
+    // shows the played stone. Takes the model lock.
+    void holdPlayedPreview();
+    // The next draw traces the scene as for a change, even when nothing it shows changed.
+    void retraceScene() { forceTrace = true; }
     // Scenes traced by draw since construction (the copies not counted).
     long tracedScenes() const { return traced; }
     // Game thread, after the model has recorded the move: a Play sounds and
@@ -130,9 +137,16 @@ private:
     };
 
     void construct();
+    // Brings the view's board up to date and copies what the trace needs, under
+    // the model lock and the view lock; returns bits with what this adds.
+    int takeSceneFrame(int bits);
     // The next drag starts from where the camera's target is now.
     void keepTranslation();
 
+    SceneFrame sceneFrame; // UI thread: the scene's copy of the model and the view's board
+    bool forceTrace = false;
+    bool previewHeld = false;
+    std::uint32_t heldVersion = 0; // the model board's version when the preview was played
     SceneCache sceneCache;
     SceneInputs tracedInputs;
     long traced = 0;

@@ -50,11 +50,11 @@ TEST_F(HudLabelsTest, FirstUpdateWritesNamesCaptionAndKomiOnly)
     EXPECT_FALSE(update()); // nothing changed: no GUI call, no redraw
 }
 
-TEST_F(HudLabelsTest, NameChangeAsksNoRedraw)
+TEST_F(HudLabelsTest, NameChangeAsksForARedraw)
 {
     update();
     state.playerIndex[1] = 1;
-    EXPECT_FALSE(update());
+    EXPECT_TRUE(update()); // an idle window draws nothing else that would show it
     EXPECT_EQ(text(document, "lblWhite"), "Other");
 }
 

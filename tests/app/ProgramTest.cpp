@@ -20,7 +20,7 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
     tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W [A-HJ-T][0-9]+, valid = true)")) << tavlo.log();
-    std::this_thread::sleep_for(1500ms); // the next once-a-second frame shows it all
+    std::this_thread::sleep_for(1500ms); // the frames for both moves are on screen by then
 
     // A black stone at the centre (its highlight included), wood half-way to
     // a diagonal neighbour.

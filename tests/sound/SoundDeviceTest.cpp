@@ -190,6 +190,27 @@ TEST_F(SoundDevice, SilenceBetweenSounds)
     EXPECT_EQ(firstMismatch(heard, {{&brush, one}, {&brush, two}}), heard.size());
 }
 
+TEST_F(SoundDevice, StreamRestsInSilenceAndStartsAgainForTheNextSound)
+{
+    const std::vector<std::int32_t> stone = heardAtVolumeOne("data/sound/stone.wav");
+    player->play("data/sound/stone.wav", 1.0);
+    waitUntilQuiet();
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (player->mixer().streamActive() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(player->mixer().streamActive()) << "the stream still runs with nothing to play";
+    player->play("data/sound/stone.wav", 1.0);
+    EXPECT_TRUE(player->mixer().streamActive());
+    const std::vector<std::int32_t> heard = capture();
+
+    const std::size_t lead = firstNonZero(stone);
+    const std::size_t firstStart = firstNonZero(heard);
+    ASSERT_LT(firstStart, heard.size()) << "nothing was heard";
+    const std::size_t secondStart = firstNonZero(heard, firstStart - lead + stone.size());
+    ASSERT_LT(secondStart, heard.size()) << "the sound after the rest was not heard";
+    EXPECT_EQ(firstMismatch(heard, {{&stone, firstStart - lead}, {&stone, secondStart - lead}}), heard.size());
+}
+
 TEST_F(SoundDevice, StopAllStopsAtOnce)
 {
     // Five seconds of a sound that is never silent, cut short after a fifth of a second.

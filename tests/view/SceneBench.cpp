@@ -1,6 +1,8 @@
 // Frame rate of each scene mode on a full 19 x 19 board at 1024 x 768, beside a
 // flat full-screen shader as the baseline and beside the frame that reuses the
 // last traced scene (nothing it shows changed): view_bench [frames] [mode].
+// Each mode's line ends with its frame rate as a ratio to the flat shader's
+// (and the inverse ratio of CPU time per frame).
 // Run it under Xvfb. Every frame is presented as the program presents it and
 // waited for, and flat and scene frames alternate in small batches, so a busy
 // machine slows both alike.
@@ -110,6 +112,7 @@ Rates measure(ViewRig& rig, FlatShader& flat, int frames)
     for (int done = 0; done < frames; done += batch) {
         timed([&flat] { flat.frame(); }, batch, flatCost);
         timed([&draw] { draw(true); }, batch, sceneCost);
+        draw(false); // the first frame after a change traces again and keeps the scene
         timed([&draw] { draw(false); }, batch, reusedCost);
     }
     const int total = (frames + batch - 1) / batch * batch;
@@ -121,8 +124,10 @@ void report(const char* name, const Rates& r)
 {
     // CPU time per frame, summed over the renderer's threads, is what a busy
     // machine disturbs least.
-    std::printf("%-10s traced %6.1f fps %7.2f ms cpu | reused %6.1f fps %6.2f ms cpu | flat %6.1f fps %6.2f ms cpu\n",
-                name, r.scene, r.sceneCpu, r.reused, r.reusedCpu, r.flat, r.flatCpu);
+    std::printf("%-10s traced %6.1f fps %7.2f ms cpu | reused %6.1f fps %6.2f ms cpu | flat %6.1f fps %6.2f ms cpu"
+                " | ratio to flat: traced %.3f (cpu %.3f), reused %.3f\n",
+                name, r.scene, r.sceneCpu, r.reused, r.reusedCpu, r.flat, r.flatCpu, r.scene / r.flat,
+                r.flatCpu / r.sceneCpu, r.reused / r.flat);
 }
 } // namespace
 

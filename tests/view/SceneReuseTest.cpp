@@ -1,5 +1,6 @@
 // The frame reuses the last traced scene unless something the scene shows changed.
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,108 @@ TEST_F(SceneReuse, LabelsAloneLeaveTheSceneAsTraced)
     const long before = rig.view->tracedScenes();
     redraw(DirtyLabels);
     EXPECT_EQ(rig.view->tracedScenes(), before);
+}
+
+TEST_F(SceneReuse, ContinuousModeTracesEveryFrame)
+{
+    rig.view->continuous = true;
+    const long before = rig.view->tracedScenes();
+    for (int i = 0; i < 3; ++i)
+        redraw();
+    EXPECT_EQ(rig.view->tracedScenes(), before + 3);
+    // Back to drawing on change: the scene is kept again and reused.
+    rig.view->continuous = false;
+    redraw();
+    redraw();
+    const long settled = rig.view->tracedScenes();
+    redraw();
+    EXPECT_EQ(rig.view->tracedScenes(), settled);
+}
+
+// A preview stone under the pointer at the board's centre, as the first click shows it.
+class PlayedPreview : public SceneReuse {
+protected:
+    void SetUp() override
+    {
+        SceneReuse::SetUp();
+        bare = rig.pixels();
+        {
+            std::lock_guard lock(rig.model.modelLock);
+            rig.model.record.stonePreview = true;
+        }
+        rig.view->updateHover(512.0f, 384.0f);
+        redraw(DirtyRedraw);
+        redraw(); // kept
+        preview = rig.pixels();
+        ASSERT_FALSE(preview == bare) << "no preview stone shown";
+    }
+    // The second click: the preview is played and the pointer moves on.
+    void play()
+    {
+        rig.view->holdPlayedPreview();
+        {
+            std::lock_guard lock(rig.model.modelLock);
+            rig.model.record.stonePreview = false;
+        }
+        rig.view->updateHover(530.0f, 384.0f);
+        rig.view->setDirty(DirtyBoard); // what a hover in the same pass before the click left
+        redraw();
+    }
+    std::vector<std::uint8_t> bare; // the board without the preview
+    std::vector<std::uint8_t> preview;
+};
+
+TEST_F(PlayedPreview, StaysAsItIsUntilTheBoardShowsTheStoneInOneTrace)
+{
+    const long before = rig.view->tracedScenes();
+    play();
+    EXPECT_EQ(rig.view->tracedScenes(), before) << "the preview's withdrawal was traced";
+    EXPECT_TRUE(rig.pixels() == preview);
+
+    // The referee's board with the stone: one trace shows it played.
+    std::vector<std::string> rows = {"X........", ".O......."};
+    rows.resize(9, ".........");
+    rows[4][4] = 'X';
+    rig.setPosition(rows);
+    redraw();
+    EXPECT_EQ(rig.view->tracedScenes(), before + 1);
+    EXPECT_FALSE(rig.pixels() == preview);
+}
+
+TEST_F(PlayedPreview, GoesAtOnceWhenTheMoveIsRefused)
+{
+    play();
+    rig.model.showMessage(GameMessage::IllegalMove, "E5");
+    redraw();
+    EXPECT_TRUE(rig.pixels() == bare) << "the refused stone is still shown";
+}
+
+// Every mode built and drawn once ahead, as the idle passes do: switching to
+// each then draws what a program built afresh from its files draws.
+TEST(PreparedModes, DrawAsFreshBuildsDo)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(9);
+    rig.setPosition({"X........", ".O.......", "..X......"});
+    rig.frame();
+    BoardScene& scene = rig.view->scene;
+    int prepared = 0;
+    while (scene.prepareNextMode() && prepared < 10)
+        ++prepared;
+    EXPECT_EQ(prepared, 3);
+    for (int turn = 0; turn < 4; ++turn) {
+        rig.view->setDirty(DirtyAll);
+        scene.cycleShaderMode();
+        scene.ready = true;
+        rig.frame();
+        const auto shown = rig.pixels();
+        scene.sceneInit(scene.mode);
+        scene.ready = true;
+        rig.view->setDirty(DirtyAll);
+        rig.frame();
+        EXPECT_TRUE(rig.pixels() == shown) << "mode " << scene.mode;
+    }
 }
 
 } // namespace

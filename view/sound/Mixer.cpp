@@ -15,6 +15,9 @@ namespace {
 // The view stops adding sounds at five; room for more keeps appends from allocating.
 constexpr std::size_t reservedSounds = 32;
 constexpr double suggestedLatencySeconds = 0.02;
+// A quarter of a second of silence before the stream rests: sounds that
+// follow each other closely (collisions while the pointer moves) find it running.
+constexpr unsigned long silenceBeforeRest = Mixer::sampleRate / 4;
 
 } // namespace
 
@@ -71,8 +74,19 @@ void Mixer::command(MixerCommand command, const Sound* sound, double volume, boo
         std::lock_guard control(streamLock);
         if (stream && Pa_IsStreamStopped(stream) != 0)
             Pa_StartStream(stream);
-        std::lock_guard guard(lock);
-        playing.push_back(PlayingSound{sound, 0, loop, volume});
+        bool ended;
+        {
+            std::lock_guard guard(lock);
+            playing.push_back(PlayingSound{sound, 0, loop, volume});
+            ended = ending;
+            ending = false;
+        }
+        // The callback let the stream finish after a stretch of silence; what it
+        // still has queued is silence, so it is dropped rather than waited for.
+        if (stream && ended) {
+            Pa_AbortStream(stream);
+            Pa_StartStream(stream);
+        }
         break;
     }
     case MixerCommand::StopAll: {
@@ -83,6 +97,7 @@ void Mixer::command(MixerCommand command, const Sound* sound, double volume, boo
             Pa_StopStream(stream);
         std::lock_guard guard(lock);
         playing.clear();
+        ending = false;
         break;
     }
     }
@@ -111,5 +126,17 @@ int Mixer::mixCallback(const void*, void* output, unsigned long frameCount, cons
 {
     auto* mixer = static_cast<Mixer*>(userData);
     mixer->mix({static_cast<std::int32_t*>(output), static_cast<std::size_t>(frameCount) * channels});
-    return paContinue;
+    // With nothing to play for a while the stream is let finish, so that its
+    // thread stops waking for silence; the next Play starts it again.
+    std::lock_guard guard(mixer->lock);
+    if (!mixer->playing.empty()) {
+        mixer->silentFrames = 0;
+        return paContinue;
+    }
+    mixer->silentFrames += frameCount;
+    if (mixer->silentFrames < silenceBeforeRest)
+        return paContinue;
+    mixer->silentFrames = 0;
+    mixer->ending = true;
+    return paComplete;
 }

@@ -18,7 +18,9 @@ enum class MixerCommand {
 
 // Adds every playing sound into the buffers of one stereo output stream of
 // 32-bit integers at 44100 Hz on the default device. The stream's callback runs
-// on PortAudio's thread; sounds are started from any thread.
+// on PortAudio's thread; sounds are started from any thread. After a quarter
+// of a second with nothing to play the stream finishes, so that no thread
+// wakes for silence, and the next sound starts it again.
 class Mixer {
 public:
     static constexpr int channels = 2;
@@ -48,6 +50,8 @@ public:
 
     // How many sounds are on the list. Takes the mixer lock.
     int playingCount() const;
+    // Whether the output stream is running (false while it rests, and without a stream).
+    bool streamActive() const { return stream != nullptr && Pa_IsStreamActive(stream) == 1; }
 
     // Fills one interleaved stereo buffer: silence plus every playing sound, in
     // the order they were started; sounds that finish leave the list. Holds the
@@ -71,4 +75,9 @@ private:
     mutable std::mutex lock;
     // Held by value with room reserved, so the callback's removals free nothing.
     std::vector<PlayingSound> playing;
+    // Guarded by the mixer lock: the callback has let the stream finish (after
+    // a stretch of silence), so the next Play must start it again.
+    bool ending = false;
+    // Audio thread only: frames of silence since the last sound.
+    unsigned long silentFrames = 0;
 };
