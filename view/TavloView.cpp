@@ -374,6 +374,10 @@ void TavloView::initCamera()
 
 void TavloView::resetCamera()
 {
+    // The whole camera goes back, a drag under way included: its button or key
+    // still comes up later, and must then fold in nothing.
+    trackball.dropDrag();
+    rotating = panning = zooming = false;
     initCamera();
     startAnimation();
 }

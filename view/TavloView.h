@@ -77,6 +77,7 @@ public:
     void drag(float x, float y);
     void wheelZoom(float dir);
     void initCamera();
+    // Key C: the starting placement and no drag under way; starts the animation.
     void resetCamera();
     void updateCamera();
     // The clock of the start animation, in seconds; the shell puts its own in place.
