@@ -78,6 +78,8 @@ void TavloView::pollModel()
         dirtyBits |= DirtyBoard | DirtyLabels;
         board.version = model->board.version; // the contents follow at the next draw
     }
+    if (model->record.stonePreview != previewCopied)
+        dirtyBits |= DirtyBoard | DirtyLabels;
 }
 
 void TavloView::draw(int width, int height)
@@ -111,6 +113,7 @@ void TavloView::draw(int width, int height)
         if (bits & DirtyBoard) {
             board.updateFrom(model->board);
             const Position hover = model->hover;
+            previewCopied = model->record.stonePreview;
             if (model->record.stonePreview && model->isOnBoard(hover)
                 && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
                 board.setPreviewStone(hover, gameState.colourToMove);

@@ -112,6 +112,9 @@ public:
     GameState gameState;
     int dirtyBits = 0;
     int lastShaderMode = -1;
+    // The model's stonePreview at the last board copy: a preview disarmed
+    // without a new position (a refused move) must still take its stone away.
+    bool previewCopied = false;
     bool overlayEnabled = true;
     Position lastMove;
     SoundPlayer soundPlayer;
