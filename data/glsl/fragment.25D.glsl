@@ -93,6 +93,7 @@ void main()
     float bestT = t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
+    float bestAngle = 0.0;
     BoundRay br = boundRay(rd);
     // Two loops, so that each fetches only its own array: an index that
     // varies by pixel is a gather.
@@ -105,6 +106,7 @@ void main()
             bestT = ts;
             bestCentre = c;
             bestKind = s.z;
+            bestAngle = s.w;
         }
     }
     for (int i = 0; i < bowlCount; ++i) {
@@ -124,6 +126,9 @@ void main()
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));
     vec3 stone = white ? vec3(0.78, 0.77, 0.72) : vec3(0.015);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+    // A dead stone carries the square of the side whose area it lies in.
+    float deadSquare = markerCoverage(rotation(bestAngle) * (ps.xz - bestCentre.xz), pix0 * bestT);
+    stone = mix(stone, white ? vec3(0.02) : vec3(0.86, 0.85, 0.8), dead && ns.y > 0.6 ? deadSquare : 0.0);
 
     // One light for the pixel: the stone covers it by its outline, a preview
     // stone only partly, and the stone's inputs blend with the surface's.

@@ -492,3 +492,58 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SceneGrid,
                          testing::Values(GridCase{Mode2D, 9, 0}, GridCase{Mode2D, 13, 0}, GridCase{Mode2D, 19, 0},
                                          GridCase{Mode2D, 19, -2}, GridCase{Mode2D, 19, 3}, GridCase{Mode25D, 19, 0},
                                          GridCase{Mode25D, 9, 0}));
+
+namespace {
+// Mean brightness of the square of side 2 * radius + 1 around a pixel.
+double boxMean(const std::vector<std::uint8_t>& rgb, int cx, int cy, int radius)
+{
+    double sum = 0.0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            const size_t i = 3 * (static_cast<size_t>(y) * 1024 + x);
+            sum += rgb[i] + rgb[i + 1] + rgb[i + 2];
+        }
+    return sum / (3.0 * (2 * radius + 1) * (2 * radius + 1));
+}
+} // namespace
+
+class SceneDeadStone : public testing::TestWithParam<int> {};
+
+// A dead stone carries the square of the side whose area it lies in, dark on
+// a white stone and light on a black one, in the middle of its face; the
+// stone around it keeps its colour.
+TEST_P(SceneDeadStone, CarriesItsOwnersSquare)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(19);
+    rig.jitter = false;
+    std::vector<std::string> rows(19, std::string(19, '.'));
+    rows[9] = "...X.O...o...x.....";
+    rig.setPosition(rows);
+    rig.setMode(GetParam());
+    const auto rgb = rig.pixels();
+    // At 1024 x 768 the points of the middle row lie at y 384, x 211 + 33.4 col.
+    const auto x = [](int col) { return static_cast<int>(211 + col * (812.0 - 211.0) / 18.0 + 0.5); };
+    struct Stone {
+        int col;
+        double face;  // the middle of the stone's face
+        double rim;   // the ring of its face outside the square
+    };
+    std::vector<Stone> seen;
+    for (int col : {3, 5, 9, 13})
+        seen.push_back({col, boxMean(rgb, x(col), 384, 3), ringMean(rgb, x(col), 384, 11, 14)});
+    const Stone& black = seen[0];
+    const Stone& white = seen[1];
+    const Stone& deadWhite = seen[2];
+    const Stone& deadBlack = seen[3];
+    EXPECT_LT(deadWhite.face, white.face - 80.0) << "a dead White stone's face: " << deadWhite.face;
+    EXPECT_GT(deadWhite.rim, deadWhite.face + 60.0);
+    EXPECT_GT(deadBlack.face, black.face + 80.0) << "a dead Black stone's face: " << deadBlack.face;
+    EXPECT_LT(deadBlack.rim, deadBlack.face - 60.0);
+    // Alive stones carry no square: one colour over their face.
+    EXPECT_NEAR(white.face, white.rim, 25.0);
+    EXPECT_NEAR(black.face, black.rim, 25.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SceneDeadStone, testing::Values(0, 1, 2, 3));
