@@ -64,6 +64,31 @@ vec2 gridFootprint(float t, vec3 rd, float pix0)
     return pix0 * t * iww * sqrt(1.0 + d2 * (1.0 / (c * c) - 1.0));
 }
 
+// Grid fitting, as type is hinted: where a board axis runs along a screen
+// axis, the position across its lines is moved by under half a pixel so that
+// the nearest line is centred on a pixel, and every line shows one profile
+// instead of alternating between a crisp pixel and a soft pair. Away from
+// such views the fit fades out. Call in uniform control flow.
+vec2 fitToPixels(vec2 uv)
+{
+    vec2 gx = dFdx(uv);
+    vec2 gy = dFdy(uv);
+    vec2 big = max(abs(gx), abs(gy));
+    vec2 small = min(abs(gx), abs(gy));
+    bvec2 alongX = greaterThan(abs(gx), abs(gy));
+    // Point units per pixel along the followed screen axis, and the pixel coordinate there.
+    vec2 k = vec2(alongX.x ? gx.x : gy.x, alongX.y ? gx.y : gy.y);
+    vec2 pixel = vec2(alongX.x ? gl_FragCoord.x : gl_FragCoord.y, alongX.y ? gl_FragCoord.x : gl_FragCoord.y);
+    vec2 nearest = floor(uv + 0.5);
+    vec2 k1 = sign(k) * max(abs(k), 1e-6);
+    vec2 centre = pixel - (uv - nearest) / k1;       // the line's centre in pixels
+    // The nearest pixel centre, the tie moved off the pixel edges: a centred
+    // board puts its middle line on one.
+    vec2 fitted = nearest + (pixel - (floor(centre + 0.1) + 0.5)) * k1;
+    vec2 weight = 1.0 - smoothstep(0.01, 0.04, small / max(big, 1e-9));
+    return mix(uv, fitted, weight);
+}
+
 // Ink of the grid lines and star points at board position uv (point units);
 // f is the pixel footprint along each axis (point units).
 float gridInk(vec2 uv, vec2 f)
@@ -119,5 +144,8 @@ vec3 finish(vec3 col, float fade)
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;
-    return pow(col, vec3(1.0 / (2.2 * gamma)));
+    // Dithered by interleaved gradient noise, one step of the display peak to
+    // peak, so that slow gradients such as the room's show no bands.
+    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    return pow(col, vec3(1.0 / (2.2 * gamma))) + (noise - 0.5) * (1.0 / 255.0);
 }

@@ -67,7 +67,9 @@ void main()
     bool board = tb > 0.0 && t == tb;
     bool boardTop = board && n.y > 0.5;
     float pix0 = 2.0 / (3.0 * iResolution.y);
-    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), gridInk(uv, gridFootprint(t, rd, pix0))) : albedo;
+    float ink = gridInk(fitToPixels(uv), gridFootprint(t, rd, pix0));
+    float inked = boardTop ? ink : 0.0;
+    albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked); // lacquer ink, near-black
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
@@ -136,7 +138,7 @@ void main()
     vec3 nl = mix(n, ns, cs); // short only along outlines, where it dims a little
     vec3 hv = normalize(lightDir - rd);
     vec3 col = mix(albedo, stone, cs) * (keyColour * max(dot(nl, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
-    col += keyColour * mix(0.04, white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));
+    col += keyColour * mix(0.04 * (1.0 - inked), white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));
     col = t < 1e8 || cs > 0.0 ? col : sky(rd);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

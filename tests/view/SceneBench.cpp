@@ -1,6 +1,8 @@
 // Frame rate of each scene mode on a full 19 x 19 board at 1024 x 768, beside a
 // flat full-screen shader as the baseline and beside the frame that reuses the
 // last traced scene (nothing it shows changed): view_bench [frames] [mode].
+// view_bench FRAMES MODE DIR compares the shaders of DIR/data/glsl with those
+// of the working directory instead, in alternating rounds (mode -1: all).
 // Run it under Xvfb. Every frame is presented as the program presents it and
 // waited for, and flat and scene frames alternate in small batches, so a busy
 // machine slows both alike.
@@ -13,6 +15,7 @@
 #include <GL/glew.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 #include "view/ShaderSource.h"
 #include "view/ViewRig.h"
@@ -126,6 +129,38 @@ void report(const char* name, const Rates& r)
 }
 } // namespace
 
+// The scene built from the shader files under a working directory.
+void buildFrom(ViewRig& rig, const std::string& dir, int mode)
+{
+    if (chdir(dir.c_str()) != 0)
+        std::fprintf(stderr, "cannot enter %s\n", dir.c_str());
+    rig.view->scene.sceneInit(mode);
+    rig.view->scene.ready = true;
+    rig.view->setDirty(DirtyAll);
+    rig.frame();
+}
+
+// CPU milliseconds per traced frame of the baseline's shaders beside the
+// working directory's, in alternating rounds so that a busy machine slows both alike.
+void compare(ViewRig& rig, FlatShader& flat, int frames, int mode, const std::string& baseline, const char* name)
+{
+    char here[4096];
+    const std::string current = getcwd(here, sizeof here) ? here : ".";
+    const int rounds = 6;
+    double cpu[2] = {0.0, 0.0};
+    double fps[2] = {0.0, 0.0};
+    for (int round = 0; round < rounds; ++round)
+        for (int side = 0; side < 2; ++side) {
+            buildFrom(rig, side == 0 ? baseline : current, mode);
+            const Rates r = measure(rig, flat, frames / rounds);
+            cpu[side] += r.sceneCpu / rounds;
+            fps[side] += r.scene / rounds;
+        }
+    buildFrom(rig, current, mode);
+    std::printf("%-10s traced cpu ms: old %7.2f new %7.2f (%+5.1f %%) | fps old %6.1f new %6.1f\n", name, cpu[0],
+                cpu[1], 100.0 * (cpu[1] / cpu[0] - 1.0), fps[0], fps[1]);
+}
+
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 200;
@@ -147,6 +182,21 @@ int main(int argc, char** argv)
     };
 
     const char* const names[4] = {"3D", "anaglyph", "2D", "2.5D"};
+    if (argc > 3) {
+        for (int mode = 0; mode < 4; ++mode)
+            if (onlyMode < 0 || mode == onlyMode) {
+                rig.setMode(mode);
+                compare(rig, flat, frames, mode, argv[3], names[mode]);
+            }
+        if (onlyMode < 0) {
+            rig.setMode(0);
+            rig.view->beginRotate(512.0f, 100.0f);
+            rig.view->drag(512.0f, 300.0f);
+            rig.view->endRotate();
+            compare(rig, flat, frames, 0, argv[3], "3D tilted");
+        }
+        return 0;
+    }
     for (int mode = 0; mode < 4; ++mode) {
         if (onlyMode >= 0 && mode != onlyMode)
             continue;
