@@ -355,7 +355,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     bool table = mat == matTable;
     bool boardTop = mat == matBoard;
     vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
-                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 1.3 + 0.09 * pw.z, pw.z));
+                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 0.45 + 0.05 * pw.z, pw.z));
     vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
     vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
     vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
@@ -456,7 +456,10 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float ndlSurface = max(dot(nw, lightDir), 0.0);
     float ndlStone = max(dot(n, lightDir), 0.0);
     vec3 lit = mix(albedo * (ndlSurface * shadow), stone * (ndlStone * sh.x), a) * (keyColour * spot);
-    vec3 fill = mix(albedo * (ambient(nw) * ao), stone * (ambient(n) * stoneAo), a) * mix(1.0, spot, 0.6);
+    // The sides face the warm table and room more than the sky: their fill
+    // is the light bounced from them, so they stay in the top's colour.
+    vec3 surfaceFill = ambient(nw) * (side ? vec3(1.25, 1.05, 0.8) : vec3(1.0));
+    vec3 fill = mix(albedo * (surfaceFill * ao), stone * (ambient(n) * stoneAo), a) * mix(1.0, spot, 0.6);
     vec3 col = lit + fill;
     col += keyColour * (sl * specular * (shine + 8.0) / 25.0 * ndl) * pow(max(dot(nl, hv), 0.0), shine);
     vec3 dir = none ? rd : reflect(rd, nl);
