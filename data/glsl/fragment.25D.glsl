@@ -128,13 +128,21 @@ void main()
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));
     vec3 stone = white ? vec3(0.78, 0.77, 0.72) : vec3(0.015);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-    // A dead stone carries the square of the side whose area it lies in.
-    float deadSquare = markerCoverage(rotation(bestAngle) * (ps.xz - bestCentre.xz), pix0 * bestT);
-    stone = mix(stone, white ? vec3(0.02) : vec3(0.86, 0.85, 0.8), dead && ns.y > 0.6 ? deadSquare : 0.0);
+    // A dead stone carries the square of the side whose area it lies in; the
+    // few pixel groups that hold one pay for it.
+    if (dead && ns.y > 0.6) {
+        float deadSquare = markerCoverage(rotation(bestAngle) * (ps.xz - bestCentre.xz), pix0 * bestT);
+        stone = mix(stone, white ? vec3(0.02) : vec3(0.86, 0.85, 0.8), deadSquare);
+    }
 
     // One light for the pixel: the stone covers it by its outline, a preview
     // stone only partly, and the stone's inputs blend with the surface's.
-    float cs = isStone ? stoneCoverage(ro - bestCentre, br, pix0 * bestT) * (isPreviewKind(bestKind) ? 0.55 : 1.0) : 0.0;
+    // A preview stone in its own colour, seen through on its face and nearly
+    // solid along its rim, over wood greyed so that it reads as no stain.
+    bool preview = isPreviewKind(bestKind);
+    float cs = isStone ? stoneCoverage(ro - bestCentre, br, pix0 * bestT) * (preview ? mix(0.92, 0.8, smoothstep(0.55, 0.8, ns.y)) : 1.0) : 0.0;
+    if (preview)
+        albedo = mix(albedo, vec3(dot(albedo, vec3(0.3, 0.59, 0.11))), 0.6);
     vec3 nl = mix(n, ns, cs); // short only along outlines, where it dims a little
     vec3 hv = normalize(lightDir - rd);
     vec3 col = mix(albedo, stone, cs) * (keyColour * max(dot(nl, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));

@@ -427,8 +427,9 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // A preview stone: the stone to be, seen through on its face and nearly
     // solid along its rounded rim; the wood behind it greyed, so that it
     // reads in the stone's own colour rather than as a stain.
-    float a = isStone ? hit.edge * (preview ? mix(0.85, 0.58, smoothstep(0.55, 0.8, n.y)) : 1.0) : 0.0;
-    albedo = preview ? mix(albedo, vec3(dot(albedo, vec3(0.3, 0.59, 0.11))), 0.7) : albedo;
+    float a = isStone ? hit.edge * (preview ? mix(0.92, 0.72, smoothstep(0.55, 0.8, n.y)) : 1.0) : 0.0;
+    if (preview)
+        albedo = mix(albedo, vec3(dot(albedo, vec3(0.3, 0.59, 0.11))), 0.6);
     // Polished kaya a soft broad sheen, shell white a soft broad highlight,
     // slate a duller one; ink and the sawn sides hardly any.
     bool side = mat == matBoardSide;
