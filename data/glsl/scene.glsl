@@ -105,7 +105,11 @@ float iStone(vec3 o, vec3 rd, out vec3 nor)
     bool onEdge = disc >= 0.0 && e0 > t0 && e0 < t1 && abs(ye) <= halfBand;
     if (lens && !onCap && !insideEdge && onEdge) {
         vec3 pe = o + e0 * rd;
-        nor = normalize(pe * vec3(1.0, (r1 * r1) / (r2 * r2), 1.0));
+        // Towards the band's ends the edge's normal turns into the face's, so
+        // that the rounded edge runs into the face without a crease.
+        vec3 ne = normalize(pe * vec3(1.0, (r1 * r1) / (r2 * r2), 1.0));
+        vec3 nf = normalize(pe + (ye > 0.0 ? up : -up));
+        nor = normalize(mix(ne, nf, smoothstep(0.45 * halfBand, halfBand, abs(ye))));
         return e0;
     }
     return lens && (onCap || insideEdge) ? t0 : -1.0;
