@@ -68,25 +68,22 @@ vec2 gridFootprint(float t, vec3 rd, float pix0)
 // axis, the position across its lines is moved by under half a pixel so that
 // the nearest line is centred on a pixel, and every line shows one profile
 // instead of alternating between a crisp pixel and a soft pair. Away from
-// such views the fit fades out. Call in uniform control flow.
+// such views the fit fades out. Call in uniform control flow, on a position
+// that is cheap to difference (the board plane under the ray).
 vec2 fitToPixels(vec2 uv)
 {
     vec2 gx = dFdx(uv);
     vec2 gy = dFdy(uv);
-    vec2 big = max(abs(gx), abs(gy));
-    vec2 small = min(abs(gx), abs(gy));
-    bvec2 alongX = greaterThan(abs(gx), abs(gy));
-    // Point units per pixel along the followed screen axis, and the pixel coordinate there.
-    vec2 k = vec2(alongX.x ? gx.x : gy.x, alongX.y ? gx.y : gy.y);
-    vec2 pixel = vec2(alongX.x ? gl_FragCoord.x : gl_FragCoord.y, alongX.y ? gl_FragCoord.x : gl_FragCoord.y);
+    // Point units per pixel along the screen axis each board axis follows
+    // unturned (columns along x, rows along y); a board turned off it is not fitted.
+    vec2 k = vec2(gx.x, gy.y);
     vec2 nearest = floor(uv + 0.5);
-    vec2 k1 = sign(k) * max(abs(k), 1e-6);
-    vec2 centre = pixel - (uv - nearest) / k1;       // the line's centre in pixels
+    vec2 centre = gl_FragCoord.xy - (uv - nearest) / k; // the line's centre in pixels
     // The nearest pixel centre, the tie moved off the pixel edges: a centred
     // board puts its middle line on one.
-    vec2 fitted = nearest + (pixel - (floor(centre + 0.1) + 0.5)) * k1;
-    vec2 weight = 1.0 - smoothstep(0.01, 0.04, small / max(big, 1e-9));
-    return mix(uv, fitted, weight);
+    vec2 fitted = nearest + (gl_FragCoord.xy - floor(centre + 0.1) - 0.5) * k;
+    bvec2 aligned = lessThan(abs(vec2(gy.x, gx.y)), 0.02 * abs(k));
+    return mix(uv, fitted, vec2(aligned));
 }
 
 // Ink of the grid lines and star points at board position uv (point units);

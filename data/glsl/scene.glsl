@@ -366,7 +366,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 
     // Ink of the grid, and a territory square on the nearest empty point.
     vec2 uv = toPoints(pw);
-    float ink = gridInk(fitToPixels(uv), gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
+    vec2 onPlane = toPoints(ro - (ro.y / rd.y) * rd);
+    float ink = gridInk(uv + (fitToPixels(onPlane) - onPlane), gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
@@ -463,8 +464,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     vec3 lit = mix(albedo * (ndlSurface * shadow), stone * (ndlStone * sh.x), a) * (keyColour * spot);
     // The sides face the warm table and room more than the sky: their fill
     // is the light bounced from them, so they stay in the top's colour.
-    vec3 surfaceFill = ambient(nw) * (side ? vec3(1.25, 1.05, 0.8) : vec3(1.0));
-    vec3 fill = mix(albedo * (surfaceFill * ao), stone * (ambient(n) * stoneAo), a) * mix(1.0, spot, 0.6);
+    vec3 fill = mix(albedo * (ao * (side ? vec3(1.25, 1.05, 0.8) : vec3(1.0))), stone * stoneAo, a)
+              * ambient(nl) * mix(1.0, spot, 0.6);
     vec3 col = lit + fill;
     col += keyColour * (sl * specular * (shine + 8.0) / 25.0 * ndl) * pow(max(dot(nl, hv), 0.0), shine);
     vec3 dir = none ? rd : reflect(rd, nl);
@@ -472,6 +473,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     col += env * ((mirror + (1.0 - mirror) * fres) * 0.6 * aol * mix(0.35, 1.0, gloss) * sl);
     col = mix(tableColour, col, max(cover, a));
     // Far off the table fades into the dim room: no ruled horizon.
-    col = table ? mix(col, room(rd), smoothstep(2.5, 9.0, tw)) : col;
+    if (table)
+        col = mix(col, room(rd), smoothstep(2.5, 9.0, tw));
     return none ? env : col;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -142,20 +143,36 @@ void buildFrom(ViewRig& rig, const std::string& dir, int mode)
 
 // CPU milliseconds per traced frame of the baseline's shaders beside the
 // working directory's, in alternating rounds so that a busy machine slows both alike.
-void compare(ViewRig& rig, FlatShader& flat, int frames, int mode, const std::string& baseline, const char* name)
+void compare(ViewRig& rig, int frames, int mode, const std::string& baseline, const char* name)
 {
     char here[4096];
     const std::string current = getcwd(here, sizeof here) ? here : ".";
-    const int rounds = 6;
-    double cpu[2] = {0.0, 0.0};
-    double fps[2] = {0.0, 0.0};
+    // Short rounds of traced frames only: the load of a shared machine
+    // changes within seconds.
+    const int batch = 5;
+    const int rounds = std::max(frames / batch, 2);
+    Cost cost[2];
     for (int round = 0; round < rounds; ++round)
         for (int side = 0; side < 2; ++side) {
-            buildFrom(rig, side == 0 ? baseline : current, mode);
-            const Rates r = measure(rig, flat, frames / rounds);
-            cpu[side] += r.sceneCpu / rounds;
-            fps[side] += r.scene / rounds;
+            buildFrom(rig, (side + round) % 2 == 0 ? baseline : current, mode);
+            const int which = (side + round) % 2;
+            rig.view->retraceScene();
+            rig.view->setDirty(DirtyRedraw);
+            rig.view->draw(rig.gl.width, rig.gl.height);
+            glFinish();
+            timed(
+                [&rig] {
+                    rig.view->retraceScene();
+                    rig.view->setDirty(DirtyRedraw);
+                    rig.view->draw(rig.gl.width, rig.gl.height);
+                    rig.gl.swap();
+                    glFinish();
+                },
+                batch, cost[which]);
         }
+    const int total = rounds * batch;
+    const double cpu[2] = {1e3 * cost[0].cpu / total, 1e3 * cost[1].cpu / total};
+    const double fps[2] = {total / cost[0].wall, total / cost[1].wall};
     buildFrom(rig, current, mode);
     std::printf("%-10s traced cpu ms: old %7.2f new %7.2f (%+5.1f %%) | fps old %6.1f new %6.1f\n", name, cpu[0],
                 cpu[1], 100.0 * (cpu[1] / cpu[0] - 1.0), fps[0], fps[1]);
@@ -186,14 +203,14 @@ int main(int argc, char** argv)
         for (int mode = 0; mode < 4; ++mode)
             if (onlyMode < 0 || mode == onlyMode) {
                 rig.setMode(mode);
-                compare(rig, flat, frames, mode, argv[3], names[mode]);
+                compare(rig, frames, mode, argv[3], names[mode]);
             }
         if (onlyMode < 0) {
             rig.setMode(0);
             rig.view->beginRotate(512.0f, 100.0f);
             rig.view->drag(512.0f, 300.0f);
             rig.view->endRotate();
-            compare(rig, flat, frames, 0, argv[3], "3D tilted");
+            compare(rig, frames, 0, argv[3], "3D tilted");
         }
         return 0;
     }
