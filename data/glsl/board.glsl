@@ -141,8 +141,9 @@ vec3 finish(vec3 col, float fade)
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;
-    // Dithered by interleaved gradient noise, one step of the display peak to
-    // peak, so that slow gradients such as the room's show no bands.
-    float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    return pow(col, vec3(1.0 / (2.2 * gamma))) + (noise - 0.5) * (1.0 / 255.0);
+    // Ordered dither by the 4 x 4 Bayer matrix, one step of the display peak
+    // to peak, so that slow gradients such as the room's show no bands.
+    ivec2 f = ivec2(gl_FragCoord.xy) & 3;
+    int bayer = ((f.x ^ f.y) & 1) * 8 + (f.y & 1) * 4 + ((f.x ^ f.y) & 2) + (f.y >> 1);
+    return pow(col, vec3(1.0 / (2.2 * gamma))) + (float(bayer) - 7.5) * (1.0 / (16.0 * 255.0));
 }

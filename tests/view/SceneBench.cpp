@@ -2,7 +2,8 @@
 // flat full-screen shader as the baseline and beside the frame that reuses the
 // last traced scene (nothing it shows changed): view_bench [frames] [mode].
 // view_bench FRAMES MODE DIR compares the shaders of DIR/data/glsl with those
-// of the working directory instead, in alternating rounds (mode -1: all).
+// of the working directory instead, in alternating rounds (mode -1: all, 4:
+// the tilted 3D view alone).
 // Run it under Xvfb. Every frame is presented as the program presents it and
 // waited for, and flat and scene frames alternate in small batches, so a busy
 // machine slows both alike.
@@ -205,7 +206,7 @@ int main(int argc, char** argv)
                 rig.setMode(mode);
                 compare(rig, frames, mode, argv[3], names[mode]);
             }
-        if (onlyMode < 0) {
+        if (onlyMode < 0 || onlyMode == 4) { // 4: the tilted 3D run alone
             rig.setMode(0);
             rig.view->beginRotate(512.0f, 100.0f);
             rig.view->drag(512.0f, 300.0f);
