@@ -67,7 +67,8 @@ void main()
     bool board = tb > 0.0 && t == tb;
     bool boardTop = board && n.y > 0.5;
     float pix0 = 2.0 / (3.0 * iResolution.y);
-    float ink = gridInk(fitToPixels(uv), gridFootprint(t, rd, pix0));
+    vec2 onPlane = toPoints(ro - (ro.y / rd.y) * rd);
+    float ink = gridInk(uv + (fitToPixels(onPlane) - onPlane), gridFootprint(t, rd, pix0));
     float inked = boardTop ? ink : 0.0;
     albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked); // lacquer ink, near-black
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
