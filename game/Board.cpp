@@ -374,6 +374,14 @@ void Board::clearLabel(const Position& pos)
     c.labelLayer = -1;
 }
 
+int Board::shownLabelLayer(const BoardCell& cell)
+{
+    const bool dead = isStoneColour(cell.stone) && isStoneColour(cell.mark) && cell.mark != cell.stone;
+    if (dead && (cell.labelLayer == 1 || cell.labelLayer == 2))
+        return 3 - cell.labelLayer;
+    return cell.labelLayer;
+}
+
 void Board::toggleTerritory()
 {
     autoTerritory = false;

@@ -91,6 +91,10 @@ public:
 
     void setLabel(const Position& pos, const std::string& text, const Colour& stoneColour);
     void clearLabel(const Position& pos);
+    // The layer a cell's label is drawn in: the ink that reads over what lies
+    // under it. A dead stone carries the square of the side whose area it is
+    // in, so its number takes the other ink. -1 for no label.
+    static int shownLabelLayer(const BoardCell& cell);
 
     // The user's switch: always leaves the display off or on by the user.
     void toggleTerritory();

@@ -83,6 +83,8 @@ void TavloView::pollModel()
         dirtyBits |= DirtyBoard | DirtyLabels;
         board.version = model->board.version; // the contents follow at the next draw
     }
+    if (!previewHeld && model->record.stonePreview != previewCopied)
+        dirtyBits |= DirtyBoard | DirtyLabels;
 }
 
 void TavloView::draw(int width, int height)
@@ -170,6 +172,7 @@ int TavloView::takeSceneFrame(int bits)
     if (bits & DirtyBoard) {
         board.updateFrom(model->board);
         const Position hover = model->hover;
+        previewCopied = model->record.stonePreview;
         if (model->record.stonePreview && model->isOnBoard(hover)
             && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
             board.setPreviewStone(hover, gameState.colourToMove);
@@ -409,6 +412,10 @@ void TavloView::initCamera()
 
 void TavloView::resetCamera()
 {
+    // The whole camera goes back, a drag under way included: its button or key
+    // still comes up later, and must then fold in nothing.
+    trackball.dropDrag();
+    rotating = panning = zooming = false;
     initCamera();
     startAnimation();
 }

@@ -86,6 +86,7 @@ public:
     void drag(float x, float y);
     void wheelZoom(float dir);
     void initCamera();
+    // Key C: the starting placement and no drag under way; starts the animation.
     void resetCamera();
     void updateCamera();
     // The clock of the start animation, in seconds; the shell puts its own in place.
@@ -120,6 +121,9 @@ public:
     GameState gameState;
     int dirtyBits = 0;
     int lastShaderMode = -1;
+    // The model's stonePreview at the last board copy: a preview disarmed
+    // without a new position (a refused move) must still take its stone away.
+    bool previewCopied = false;
     bool overlayEnabled = true;
     Position lastMove;
     SoundPlayer soundPlayer;

@@ -66,6 +66,13 @@ void Trackball::drag(float x, float y, float width, float height)
     }
 }
 
+void Trackball::dropDrag()
+{
+    anchorQuat = Quaternion::identity();
+    dragQuat = Quaternion::identity();
+    pressQuat = Quaternion::identity();
+}
+
 glm::mat4 Trackball::matrixOf(const Quaternion& q)
 {
     const float w = static_cast<float>(q.w);

@@ -20,6 +20,9 @@ public:
     // event 1: press, 0: release; anything else is ignored.
     void button(int event, float x, float y, float width, float height);
     void drag(float x, float y, float width, float height);
+    // Forgets the drag under way, if any: a later release folds in nothing and
+    // the next press starts from the orientation alone.
+    void dropDrag();
 
     // The camera rotation, the drag under way included.
     glm::mat4 rotationMatrix() const;

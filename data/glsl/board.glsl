@@ -64,6 +64,28 @@ vec2 gridFootprint(float t, vec3 rd, float pix0)
     return pix0 * t * iww * sqrt(1.0 + d2 * (1.0 / (c * c) - 1.0));
 }
 
+// Grid fitting, as type is hinted: where a board axis runs along a screen
+// axis, the position across its lines is moved by under half a pixel so that
+// the nearest line is centred on a pixel, and every line shows one profile
+// instead of alternating between a crisp pixel and a soft pair. Away from
+// such views the fit fades out. Call in uniform control flow, on a position
+// that is cheap to difference (the board plane under the ray).
+vec2 fitToPixels(vec2 uv)
+{
+    vec2 gx = dFdx(uv);
+    vec2 gy = dFdy(uv);
+    // Point units per pixel along the screen axis each board axis follows
+    // unturned (columns along x, rows along y); a board turned off it is not fitted.
+    vec2 k = vec2(gx.x, gy.y);
+    vec2 nearest = floor(uv + 0.5);
+    vec2 centre = gl_FragCoord.xy - (uv - nearest) / k; // the line's centre in pixels
+    // The nearest pixel centre, the tie moved off the pixel edges: a centred
+    // board puts its middle line on one.
+    vec2 fitted = nearest + (gl_FragCoord.xy - floor(centre + 0.1) - 0.5) * k;
+    bvec2 aligned = lessThan(abs(vec2(gy.x, gx.y)), 0.02 * abs(k));
+    return mix(uv, fitted, vec2(aligned));
+}
+
 // Ink of the grid lines and star points at board position uv (point units);
 // f is the pixel footprint along each axis (point units).
 float gridInk(vec2 uv, vec2 f)
@@ -119,5 +141,9 @@ vec3 finish(vec3 col, float fade)
     col = clamp((col - 0.45) * (1.0 + contrast) + 0.45, 0.0, 1.0);
     vec2 q = gl_FragCoord.xy / iResolution - 0.5;
     col *= (1.0 - 0.35 * dot(q, q)) * fade;
-    return pow(col, vec3(1.0 / (2.2 * gamma)));
+    // Ordered dither by the 4 x 4 Bayer matrix, one step of the display peak
+    // to peak, so that slow gradients such as the room's show no bands.
+    ivec2 f = ivec2(gl_FragCoord.xy) & 3;
+    int bayer = ((f.x ^ f.y) & 1) * 8 + (f.y & 1) * 4 + ((f.x ^ f.y) & 2) + (f.y >> 1);
+    return pow(col, vec3(1.0 / (2.2 * gamma))) + (float(bayer) - 7.5) * (1.0 / (16.0 * 255.0));
 }

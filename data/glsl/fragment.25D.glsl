@@ -67,7 +67,10 @@ void main()
     bool board = tb > 0.0 && t == tb;
     bool boardTop = board && n.y > 0.5;
     float pix0 = 2.0 / (3.0 * iResolution.y);
-    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), gridInk(uv, gridFootprint(t, rd, pix0))) : albedo;
+    vec2 onPlane = toPoints(ro - (ro.y / rd.y) * rd);
+    float ink = gridInk(uv + (fitToPixels(onPlane) - onPlane), gridFootprint(t, rd, pix0));
+    float inked = boardTop ? ink : 0.0;
+    albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked); // lacquer ink, near-black
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
@@ -93,6 +96,7 @@ void main()
     float bestT = t;
     vec3 bestCentre = vec3(0.0);
     float bestKind = 0.0;
+    float bestAngle = 0.0;
     BoundRay br = boundRay(rd);
     // Two loops, so that each fetches only its own array: an index that
     // varies by pixel is a gather.
@@ -105,6 +109,7 @@ void main()
             bestT = ts;
             bestCentre = c;
             bestKind = s.z;
+            bestAngle = s.w;
         }
     }
     for (int i = 0; i < bowlCount; ++i) {
@@ -124,14 +129,25 @@ void main()
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));
     vec3 stone = white ? vec3(0.78, 0.77, 0.72) : vec3(0.015);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+    // A dead stone carries the square of the side whose area it lies in; the
+    // few pixel groups that hold one pay for it.
+    if (dead && ns.y > 0.6) {
+        float deadSquare = markerCoverage(rotation(bestAngle) * (ps.xz - bestCentre.xz), pix0 * bestT);
+        stone = mix(stone, white ? vec3(0.02) : vec3(0.86, 0.85, 0.8), deadSquare);
+    }
 
     // One light for the pixel: the stone covers it by its outline, a preview
     // stone only partly, and the stone's inputs blend with the surface's.
-    float cs = isStone ? stoneCoverage(ro - bestCentre, br, pix0 * bestT) * (isPreviewKind(bestKind) ? 0.55 : 1.0) : 0.0;
+    // A preview stone in its own colour, seen through on its face and nearly
+    // solid along its rim, over wood greyed so that it reads as no stain.
+    bool preview = isPreviewKind(bestKind);
+    float cs = isStone ? stoneCoverage(ro - bestCentre, br, pix0 * bestT) * (preview ? mix(0.92, 0.8, smoothstep(0.55, 0.8, ns.y)) : 1.0) : 0.0;
+    if (preview)
+        albedo = mix(albedo, vec3(dot(albedo, vec3(0.3, 0.59, 0.11))), 0.6);
     vec3 nl = mix(n, ns, cs); // short only along outlines, where it dims a little
     vec3 hv = normalize(lightDir - rd);
     vec3 col = mix(albedo, stone, cs) * (keyColour * max(dot(nl, lightDir), 0.0) + vec3(0.25, 0.26, 0.3));
-    col += keyColour * mix(0.04, white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));
+    col += keyColour * mix(0.04 * (1.0 - inked), white ? 0.16 : 0.05, cs) * pow(max(dot(nl, hv), 0.0), mix(40.0, white ? 30.0 : 18.0, cs));
     col = t < 1e8 || cs > 0.0 ? col : sky(rd);
     fragColor = vec4(finish(col, mix(0.3, 1.0, k)), 1.0);
 }

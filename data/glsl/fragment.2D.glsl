@@ -35,7 +35,7 @@ void main()
     float onBoard = clamp(0.5 - boardSd / pix, 0.0, 1.0);
     vec3 col = mix(vec3(0.05, 0.035, 0.025), vec3(0.62, 0.38, 0.14), onBoard);
     vec2 uv = toPoints(p);
-    col = mix(col, vec3(0.012, 0.010, 0.008), gridInk(uv, gridFootprint(max(t, 0.0), rd, 2.0 / (3.0 * iResolution.y))) * onBoard);
+    col = mix(col, vec3(0.012, 0.010, 0.008), gridInk(fitToPixels(uv), gridFootprint(max(t, 0.0), rd, 2.0 / (3.0 * iResolution.y))) * onBoard);
 
     // The stones of the four points around p, and a territory square on the nearest.
     vec2 base = floor(uv);

@@ -105,7 +105,11 @@ float iStone(vec3 o, vec3 rd, out vec3 nor)
     bool onEdge = disc >= 0.0 && e0 > t0 && e0 < t1 && abs(ye) <= halfBand;
     if (lens && !onCap && !insideEdge && onEdge) {
         vec3 pe = o + e0 * rd;
-        nor = normalize(pe * vec3(1.0, (r1 * r1) / (r2 * r2), 1.0));
+        // Towards the band's ends the edge's normal turns into the face's, so
+        // that the rounded edge runs into the face without a crease.
+        vec3 ne = normalize(pe * vec3(1.0, (r1 * r1) / (r2 * r2), 1.0));
+        vec3 nf = normalize(pe + (ye > 0.0 ? up : -up));
+        nor = normalize(mix(ne, nf, smoothstep(0.45 * halfBand, halfBand, abs(ye))));
         return e0;
     }
     return lens && (onCap || insideEdge) ? t0 : -1.0;
@@ -323,7 +327,12 @@ vec2 tableLight(vec3 p)
 }
 
 // The key light is a broad soft spot on the board; the room beyond falls dark.
-float spotAt(vec3 p) { return 1.0 - 0.6 * smoothstep(1.3, 3.6, length(p.xz - vec2(-0.2, 0.15))); }
+// Across the board it falls off gently from its centre, up and to the left.
+float spotAt(vec3 p)
+{
+    float r = length(p.xz - vec2(-0.2, 0.15));
+    return (1.0 - 0.14 * smoothstep(0.0, 1.7, r)) * (1.0 - 0.6 * smoothstep(1.3, 3.6, r));
+}
 
 vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 {
@@ -350,18 +359,21 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     bool table = mat == matTable;
     bool boardTop = mat == matBoard;
     vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
-                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 1.3 + 0.09 * pw.z, pw.z));
+                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 0.45 + 0.05 * pw.z, pw.z));
     vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
     vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
     vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
 
     // Ink of the grid, and a territory square on the nearest empty point.
     vec2 uv = toPoints(pw);
-    float ink = gridInk(uv, gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
+    vec2 onPlane = toPoints(ro - (ro.y / rd.y) * rd);
+    float ink = gridInk(uv + (fitToPixels(onPlane) - onPlane), gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
     bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
-    albedo = boardTop ? mix(albedo, vec3(0.012, 0.010, 0.008), ink) : albedo;
+    // Lacquer ink: near-black, and it takes the board's sheen only faintly.
+    float inked = boardTop ? ink : 0.0;
+    albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked);
     // One square serves a territory mark on the surface and a dead stone's owner.
     vec2 local = rotation(isStone ? hit.angle : mark.w) * (isStone ? p.xz - hit.centre.xz : pw.xz - mark.xy * ww);
     float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
@@ -388,8 +400,11 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // Beside a stone the board is lit on the stone's side towards the light and
     // in its shadow on the other, darkened all round at the stone's foot.
     float towardLight = dot(n.xz, lightDir.xz) * 1.35; // lightDir.xz is 0.74 long
-    float shadow = isStone ? (preview ? 1.0 : mix(0.05, 0.9, smoothstep(0.0, 0.8, towardLight))) : sh.x;
-    float ao = isStone ? (preview ? sh.y : 0.35) : sh.y;
+    // Where the stone touches a neighbour the wood behind its outline lies in
+    // the crevice between them, out of the light.
+    float crevice = isStone && !preview ? smoothstep(0.82, 0.98, sh.y) : 1.0;
+    float shadow = isStone ? (preview ? 1.0 : mix(0.05, 0.9, smoothstep(0.0, 0.8, towardLight)) * crevice) : sh.x;
+    float ao = isStone ? (preview ? sh.y : 0.35 * mix(0.25, 1.0, crevice)) : sh.y;
     shadow = table ? tl.x : shadow;
     ao = table ? tl.y : ao;
     ao = mat == matBowlInside ? mix(0.3, 0.9, depth) : ao;
@@ -408,19 +423,26 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // A triangle wave serves as well as a sine at this faintness, and costs less.
     float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
     float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
-    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.014, 0.015, 0.017);
+    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.016, 0.017, 0.019);
     stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
     vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
     stone = mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
     float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
 
-    // One lighting for the pixel: along a stone's outline and under a preview
-    // stone the stone's and the surface's inputs blend by the stone's share.
-    float a = isStone ? hit.edge * (preview ? 0.55 : 1.0) : 0.0;
-    float specular = mix(bowl ? 0.08 : (table ? 0.03 : 0.06), white ? 0.12 : 0.08, a);
-    float shine = mix(bowl ? 20.0 : (table ? 10.0 : 18.0), white ? 30.0 : 12.0, a);
-    float mirror = mix(0.04, white ? 0.05 : 0.04, a);
-    float gloss = a * (white ? 0.5 : 0.35);
+    // A preview stone: the stone to be, seen through on its face and nearly
+    // solid along its rounded rim; the wood behind it greyed, so that it
+    // reads in the stone's own colour rather than as a stain.
+    float a = isStone ? hit.edge * (preview ? mix(0.92, 0.72, smoothstep(0.55, 0.8, n.y)) : 1.0) : 0.0;
+    if (preview)
+        albedo = mix(albedo, vec3(dot(albedo, vec3(0.3, 0.59, 0.11))), 0.6);
+    // Polished kaya a soft broad sheen, shell white a soft broad highlight,
+    // slate a duller one; ink and the sawn sides hardly any.
+    bool side = mat == matBoardSide;
+    float surfaceSpecular = bowl ? 0.08 : (table ? 0.03 : (side ? 0.03 : 0.11 * (1.0 - inked)));
+    float specular = mix(surfaceSpecular, white ? 0.22 : 0.07, a);
+    float shine = mix(bowl ? 20.0 : (table ? 10.0 : (side ? 8.0 : 9.0)), white ? 16.0 : 9.0, a);
+    float mirror = mix(side ? 0.015 : 0.04 * (1.0 - 0.95 * inked), white ? 0.05 : 0.04, a);
+    float gloss = mix(boardTop ? 0.1 * (1.0 - inked) : 0.0, white ? 0.45 : 0.25, a);
     vec3 nl = mix(nw, n, a); // short only where a stone covers part of the pixel, which dims it a little
     float sl = mix(shadow, sh.x, a);
     float aol = mix(ao, stoneAo, a);
@@ -434,11 +456,24 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float c1 = 1.0 - max(dot(nl, -rd), 0.0);
     float c2 = c1 * c1;
     float fres = c2 * c2 * c1;
-    vec3 col = mix(albedo, stone, a) * (keyColour * (ndl * sl * spot) + ambient(nl) * aol * mix(1.0, spot, 0.6));
+    // The diffuse light of the stone and of the surface behind its outline,
+    // each by its own normal and shadow, blended by coverage: an outline pixel
+    // lies between its two neighbours, never lighter than both.
+    float ndlSurface = max(dot(nw, lightDir), 0.0);
+    float ndlStone = max(dot(n, lightDir), 0.0);
+    vec3 lit = mix(albedo * (ndlSurface * shadow), stone * (ndlStone * sh.x), a) * (keyColour * spot);
+    // The sides face the warm table and room more than the sky: their fill
+    // is the light bounced from them, so they stay in the top's colour.
+    vec3 fill = mix(albedo * (ao * (side ? vec3(1.25, 1.05, 0.8) : vec3(1.0))), stone * stoneAo, a)
+              * ambient(nl) * mix(1.0, spot, 0.6);
+    vec3 col = lit + fill;
     col += keyColour * (sl * specular * (shine + 8.0) / 25.0 * ndl) * pow(max(dot(nl, hv), 0.0), shine);
     vec3 dir = none ? rd : reflect(rd, nl);
     vec3 env = room(dir) + (none ? 1.0 : gloss) * window(dir);
     col += env * ((mirror + (1.0 - mirror) * fres) * 0.6 * aol * mix(0.35, 1.0, gloss) * sl);
     col = mix(tableColour, col, max(cover, a));
+    // Far off the table fades into the dim room: no ruled horizon.
+    if (table)
+        col = mix(col, room(rd), smoothstep(2.5, 9.0, tw));
     return none ? env : col;
 }

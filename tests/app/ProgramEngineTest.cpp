@@ -172,3 +172,34 @@ TEST(ProgramEngine, AMissingEnginesFolderIsSaidSo)
                 std::string::npos)
         << tavlo.log();
 }
+
+// The referee refuses the user's move (as it would a ko retake or a suicide):
+// the refusal is shown and the preview stone goes with the hint.
+TEST(ProgramEngine, ARefusedMoveLeavesNoPreviewStone)
+{
+    ScratchFolder folder;
+    folder.fakeEngineEntry("Referee", "--refuse-vertex K10", 1);
+    Program tavlo({"-v", "debug"}, folder.path.string());
+    ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
+    const auto [x, y] = pixelOfVertex("K10");
+    std::this_thread::sleep_for(1s); // past the start animation
+    const Pixel empty = tavlo.meanPixel(x, y, 6);
+
+    tavlo.click(x, y);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(tavlo.meanPixel(x, y, 6).r - empty.r) > 20; }, 10s))
+        << "no preview stone after the first click";
+    tavlo.click(x, y);
+    ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine >> \\? illegal move", 10s)) << tavlo.log();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Pixel now = tavlo.meanPixel(x, y, 6);
+            return std::abs(now.r - empty.r) <= 3 && std::abs(now.g - empty.g) <= 3 && std::abs(now.b - empty.b) <= 3;
+        },
+        5s))
+        << "the preview stone stayed after the refusal";
+
+    int exitCode = -1;
+    quitTime(tavlo, exitCode);
+    EXPECT_EQ(exitCode, 0);
+}

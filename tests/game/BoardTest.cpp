@@ -695,3 +695,31 @@ TEST(Board, UpdateFromFollowsStonesAndShownMarks)
     EXPECT_EQ(view.cell(8, 0).stone, Colour::Empty);
     EXPECT_EQ(view.point(8, 0).kind, 0.0f);
 }
+
+// A label's ink: light on Black, dark on White, and the other way round on a
+// dead stone, whose owner's square lies under its number.
+TEST(Board, ShownLabelLayerReadsOverWhatLiesUnderIt)
+{
+    struct Case {
+        Colour stone, mark;
+        int layer, shown;
+    };
+    const Case cases[] = {
+        {Colour::Black, Colour::Empty, 1, 1},
+        {Colour::White, Colour::Empty, 2, 2},
+        {Colour::Black, Colour::Black, 1, 1},
+        {Colour::White, Colour::White, 2, 2},
+        {Colour::Black, Colour::White, 1, 2}, // dead Black: a light square
+        {Colour::White, Colour::Black, 2, 1}, // dead White: a dark square
+        {Colour::White, Colour::Black, -1, -1},
+        {Colour::Empty, Colour::Black, -1, -1},
+    };
+    for (const Case& c : cases) {
+        BoardCell cell;
+        cell.stone = c.stone;
+        cell.mark = c.mark;
+        cell.labelLayer = c.layer;
+        cell.label = c.layer < 0 ? "" : "12";
+        EXPECT_EQ(Board::shownLabelLayer(cell), c.shown) << static_cast<int>(c.stone) << " " << static_cast<int>(c.mark);
+    }
+}

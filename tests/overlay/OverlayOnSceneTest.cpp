@@ -133,3 +133,55 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         EXPECT_NEAR((minY + maxY + 1) / 2.0f, centre.y, 3.0f);
     }
 }
+
+namespace {
+// The spread of brightness in the square of side 2 * radius + 1 around a pixel.
+double boxSpread(const std::vector<std::uint8_t>& rgb, int cx, int cy, int radius)
+{
+    double lo = 255.0;
+    double hi = 0.0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            const size_t i = 3 * (static_cast<size_t>(y) * 1024 + x);
+            const double v = (rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3.0;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    return hi - lo;
+}
+} // namespace
+
+class OverlayMoveNumber : public testing::TestWithParam<int> {};
+
+// A move number reads on every stone: its digits stand out from what lies
+// under them, the stone's face or, on a dead stone, its owner's square.
+TEST_P(OverlayMoveNumber, ReadsOnLiveAndDeadStones)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    TextOverlay overlay(*rig.view);
+    overlay.init();
+    rig.view->overlay = &overlay;
+    overlay.enabled = true;
+    rig.newGame(19);
+    rig.jitter = false;
+    std::vector<std::string> rows(19, std::string(19, '.'));
+    rows[9] = "...X.O...o...x.....";
+    rig.setPosition(rows);
+    rig.frame();
+    const int cols[4] = {3, 5, 9, 13};
+    {
+        std::lock_guard guard(rig.view->viewLock);
+        for (int col : cols)
+            rig.view->board.setLabel(Position{col, 9, 0.0f, 0.0f}, "88", rig.view->board.cell(col, 9).stone);
+    }
+    rig.view->setDirty(DirtyLabels);
+    rig.setMode(GetParam());
+    const auto rgb = rig.pixels();
+    for (int col : cols) {
+        const int x = static_cast<int>(211 + col * (812.0 - 211.0) / 18.0 + 0.5);
+        EXPECT_GT(boxSpread(rgb, x, 384, 4), 100.0) << "the number on the stone at column " << col;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OverlayMoveNumber, testing::Values(0, 1, 2, 3));

@@ -188,3 +188,90 @@ TEST_F(Camera, ResetRestoresThePlacementAndStartsTheAnimation)
     EXPECT_EQ(rig.view->animationStart, 42.0f);
     EXPECT_EQ(rig.view->dirtyBits, 0);
 }
+
+namespace {
+// What the user did with the camera before pressing C.
+struct BeforeReset {
+    const char* name;
+    void (*apply)(TavloView&);
+};
+
+class CameraReset : public testing::TestWithParam<BeforeReset> {};
+
+// A turning drag followed by a tilting one, as a user takes a seat at the board.
+void takeASeat(TavloView& v)
+{
+    v.beginRotate(900, 400);
+    v.drag(1000, 420);
+    v.endRotate();
+    v.beginRotate(512, 100);
+    v.drag(530, 260);
+    v.endRotate();
+}
+} // namespace
+
+// After C the same drag gives the same view as from a fresh start, whatever
+// drag came before and even when C came in the middle of one.
+TEST_P(CameraReset, TheSameDragAfterCGivesTheFreshView)
+{
+    ViewRig fresh;
+    ViewRig used;
+    ASSERT_TRUE(fresh.ok() && used.ok());
+    fresh.frame();
+    used.frame();
+    GetParam().apply(*used.view);
+    used.view->resetCamera();
+    // Whatever button or key was still down comes up after the reset.
+    used.view->endRotate();
+    used.view->endPan();
+    used.view->endZoom();
+    takeASeat(*fresh.view);
+    takeASeat(*used.view);
+    const glm::mat4 want = fresh.view->trackball.rotationMatrix();
+    const glm::mat4 got = used.view->trackball.rotationMatrix();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(got[c][r], want[c][r], 1e-5f) << "column " << c << " row " << r;
+    const float* t = fresh.view->cameraTranslation;
+    const float* u = used.view->cameraTranslation;
+    expectVec({u[0], u[1], u[2]}, t[0], t[1], t[2], 1e-5f);
+    EXPECT_FALSE(used.view->rotating || used.view->panning || used.view->zooming);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, CameraReset,
+    testing::Values(
+        BeforeReset{"AFinishedTurn",
+                    [](TavloView& v) {
+                        v.beginRotate(900, 400);
+                        v.drag(1010, 380);
+                        v.endRotate();
+                    }},
+        BeforeReset{"AFinishedTiltAndTurn", takeASeat},
+        BeforeReset{"ATurnUnderWay",
+                    [](TavloView& v) {
+                        v.beginRotate(900, 400);
+                        v.drag(1010, 380);
+                    }},
+        BeforeReset{"ATiltUnderWay",
+                    [](TavloView& v) {
+                        v.beginRotate(512, 100);
+                        v.drag(512, 300);
+                    }},
+        BeforeReset{"APanAndAZoomUnderWay",
+                    [](TavloView& v) {
+                        v.beginPan(100, 300);
+                        v.drag(400, 350);
+                        v.beginZoom(400, 350);
+                        v.drag(400, 500);
+                    }},
+        BeforeReset{"TurnedAtTheCentre",
+                    [](TavloView& v) {
+                        v.beginRotate(900, 400);
+                        v.drag(950, 400);
+                        v.endRotate();
+                        v.beginRotate(512, 384); // keeps the turn mode of the press before
+                        v.drag(700, 500);
+                        v.endRotate();
+                    }}),
+    [](const testing::TestParamInfo<BeforeReset>& info) { return std::string(info.param.name); });

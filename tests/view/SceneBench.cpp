@@ -3,18 +3,23 @@
 // last traced scene (nothing it shows changed): view_bench [frames] [mode].
 // Each mode's line ends with its frame rate as a ratio to the flat shader's
 // (and the inverse ratio of CPU time per frame).
+// view_bench FRAMES MODE DIR compares the shaders of DIR/data/glsl with those
+// of the working directory instead, in alternating rounds (mode -1: all, 4:
+// the tilted 3D view alone).
 // Run it under Xvfb. Every frame is presented as the program presents it and
 // waited for, and flat and scene frames alternate in small batches, so a busy
 // machine slows both alike.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include <GL/glew.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 #include "view/ShaderSource.h"
 #include "view/ViewRig.h"
@@ -131,6 +136,54 @@ void report(const char* name, const Rates& r)
 }
 } // namespace
 
+// The scene built from the shader files under a working directory.
+void buildFrom(ViewRig& rig, const std::string& dir, int mode)
+{
+    if (chdir(dir.c_str()) != 0)
+        std::fprintf(stderr, "cannot enter %s\n", dir.c_str());
+    rig.view->scene.sceneInit(mode);
+    rig.view->scene.ready = true;
+    rig.view->setDirty(DirtyAll);
+    rig.frame();
+}
+
+// CPU milliseconds per traced frame of the baseline's shaders beside the
+// working directory's, in alternating rounds so that a busy machine slows both alike.
+void compare(ViewRig& rig, int frames, int mode, const std::string& baseline, const char* name)
+{
+    char here[4096];
+    const std::string current = getcwd(here, sizeof here) ? here : ".";
+    // Short rounds of traced frames only: the load of a shared machine
+    // changes within seconds.
+    const int batch = 5;
+    const int rounds = std::max(frames / batch, 2);
+    Cost cost[2];
+    for (int round = 0; round < rounds; ++round)
+        for (int side = 0; side < 2; ++side) {
+            buildFrom(rig, (side + round) % 2 == 0 ? baseline : current, mode);
+            const int which = (side + round) % 2;
+            rig.view->retraceScene();
+            rig.view->setDirty(DirtyRedraw);
+            rig.view->draw(rig.gl.width, rig.gl.height);
+            glFinish();
+            timed(
+                [&rig] {
+                    rig.view->retraceScene();
+                    rig.view->setDirty(DirtyRedraw);
+                    rig.view->draw(rig.gl.width, rig.gl.height);
+                    rig.gl.swap();
+                    glFinish();
+                },
+                batch, cost[which]);
+        }
+    const int total = rounds * batch;
+    const double cpu[2] = {1e3 * cost[0].cpu / total, 1e3 * cost[1].cpu / total};
+    const double fps[2] = {total / cost[0].wall, total / cost[1].wall};
+    buildFrom(rig, current, mode);
+    std::printf("%-10s traced cpu ms: old %7.2f new %7.2f (%+5.1f %%) | fps old %6.1f new %6.1f\n", name, cpu[0],
+                cpu[1], 100.0 * (cpu[1] / cpu[0] - 1.0), fps[0], fps[1]);
+}
+
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 200;
@@ -152,6 +205,21 @@ int main(int argc, char** argv)
     };
 
     const char* const names[4] = {"3D", "anaglyph", "2D", "2.5D"};
+    if (argc > 3) {
+        for (int mode = 0; mode < 4; ++mode)
+            if (onlyMode < 0 || mode == onlyMode) {
+                rig.setMode(mode);
+                compare(rig, frames, mode, argv[3], names[mode]);
+            }
+        if (onlyMode < 0 || onlyMode == 4) { // 4: the tilted 3D run alone
+            rig.setMode(0);
+            rig.view->beginRotate(512.0f, 100.0f);
+            rig.view->drag(512.0f, 300.0f);
+            rig.view->endRotate();
+            compare(rig, frames, 0, argv[3], "3D tilted");
+        }
+        return 0;
+    }
     for (int mode = 0; mode < 4; ++mode) {
         if (onlyMode >= 0 && mode != onlyMode)
             continue;

@@ -412,10 +412,17 @@ TEST_P(ScenePreview, PreviewStoneIsSeenThroughAndCastsNoShadow)
 INSTANTIATE_TEST_SUITE_P(Modes, ScenePreview, testing::Values(0, 1, 2, 3));
 
 namespace {
+struct Lines {
+    std::vector<double> widths; // per line: its ink in pixels
+    std::vector<double> peaks;  // per line: its darkest pixel, 1 at the row's darkest ink
+    double ink = 0.0;           // the row's darkest brightness, fully covered ink
+};
+
 // Ink of each grid line that a pixel row crosses: per line, the sum over its
 // pixels of how far each lies from the wood towards the darkest ink of the
-// row, that is the line's width in pixels as the eye sees it.
-std::vector<double> lineWidths(const std::vector<std::uint8_t>& rgb, int y, int x0, int x1)
+// row, that is the line's width in pixels as the eye sees it, and the darkest
+// of those, which says whether it looks crisp or soft.
+Lines lineWidths(const std::vector<std::uint8_t>& rgb, int y, int x0, int x1)
 {
     std::vector<double> level;
     for (int x = x0; x < x1; ++x) {
@@ -423,7 +430,9 @@ std::vector<double> lineWidths(const std::vector<std::uint8_t>& rgb, int y, int 
         level.push_back((rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3.0);
     }
     const double ink = *std::min_element(level.begin(), level.end());
-    std::vector<double> widths;
+    Lines lines;
+    lines.ink = ink;
+    std::vector<double>& widths = lines.widths;
     bool inLine = false;
     for (size_t k = 0; k < level.size(); ++k) {
         // The wood as the brightest pixel nearby, so that light and grain do not count as ink.
@@ -432,13 +441,16 @@ std::vector<double> lineWidths(const std::vector<std::uint8_t>& rgb, int y, int 
             wood = std::max(wood, level[j]);
         const double dark = (wood - level[k]) / (wood - ink);
         if (dark > 0.08) {
-            if (!inLine)
+            if (!inLine) {
                 widths.push_back(0.0);
+                lines.peaks.push_back(0.0);
+            }
             widths.back() += dark;
+            lines.peaks.back() = std::max(lines.peaks.back(), dark);
         }
         inLine = dark > 0.08;
     }
-    return widths;
+    return lines;
 }
 } // namespace
 
@@ -451,8 +463,9 @@ struct GridCase {
 class SceneGrid : public testing::TestWithParam<GridCase> {};
 
 // Every inner line carries the same ink wherever it falls on the pixel grid,
-// and the border lines a little more. Measured on the modes with plain wood:
-// the grain of the 3D board would count as ink.
+// with the same profile (no line one crisp pixel beside a soft pair), and the
+// border lines a little more; fully covered ink is near-black. Measured on
+// the modes with plain wood: the grain of the 3D board would count as ink.
 TEST_P(SceneGrid, EveryLineOneWidthAndTheBorderHeavier)
 {
     const GridCase& c = GetParam();
@@ -475,8 +488,9 @@ TEST_P(SceneGrid, EveryLineOneWidthAndTheBorderHeavier)
     while (x1 < 1023 && rig.view->pickBoardCell(x1, y).col < c.size - 1)
         ++x1;
     const float span = static_cast<float>(x1 - x0) / (c.size - 2);
-    const auto widths = lineWidths(rig.pixels(), y, std::max(0, x0 - static_cast<int>(span)),
+    const Lines lines = lineWidths(rig.pixels(), y, std::max(0, x0 - static_cast<int>(span)),
                                    std::min(1023, x1 + static_cast<int>(span)));
+    const std::vector<double>& widths = lines.widths;
     std::string seen;
     for (double w : widths)
         seen += std::to_string(w).substr(0, 4) + " ";
@@ -486,9 +500,98 @@ TEST_P(SceneGrid, EveryLineOneWidthAndTheBorderHeavier)
     EXPECT_GT(*thin, 0.85); // about a pixel of ink at the least
     EXPECT_GT(widths.front(), *thick + 0.3);
     EXPECT_GT(widths.back(), *thick + 0.3);
+    const auto [soft, crisp] = std::minmax_element(lines.peaks.begin() + 1, lines.peaks.end() - 1);
+    EXPECT_LT(*crisp - *soft, 0.1) << "darkest pixel of the inner lines from " << *soft << " to " << *crisp;
+    EXPECT_LT(lines.ink, 30.0) << "the darkest ink";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SceneGrid,
                          testing::Values(GridCase{Mode2D, 9, 0}, GridCase{Mode2D, 13, 0}, GridCase{Mode2D, 19, 0},
                                          GridCase{Mode2D, 19, -2}, GridCase{Mode2D, 19, 3}, GridCase{Mode25D, 19, 0},
                                          GridCase{Mode25D, 9, 0}));
+
+// The 3D board at 19 x 19 on 1024 x 768: every inner line's darkest pixel
+// alike, whatever its place on the pixel grid, and the border line's fully
+// covered ink near-black, as lacquer on a real board.
+TEST(SceneGrid3D, LinesOfOneProfileAndNearBlackInk)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(19);
+    rig.setMode(Mode3D);
+    const auto rgb = rig.pixels();
+    // The row halfway between the two middle rows of points.
+    const int y = 384 - 17;
+    std::vector<double> darkest;
+    for (int col = 0; col < 19; ++col) {
+        const int x = static_cast<int>(211 + col * (812.0 - 211.0) / 18.0 + 0.5);
+        double d = 255.0;
+        for (int i = x - 3; i <= x + 3; ++i) {
+            const size_t k = 3 * (static_cast<size_t>(y) * 1024 + i);
+            d = std::min(d, (rgb[k] + rgb[k + 1] + rgb[k + 2]) / 3.0);
+        }
+        darkest.push_back(d);
+    }
+    std::string seen;
+    for (double d : darkest)
+        seen += std::to_string(static_cast<int>(d)) + " ";
+    const auto [lo, hi] = std::minmax_element(darkest.begin() + 1, darkest.end() - 1);
+    EXPECT_LT(*hi - *lo, 20.0) << seen;
+    EXPECT_LT(darkest.front(), 30.0) << seen;
+    EXPECT_LT(darkest.back(), 30.0) << seen;
+}
+
+namespace {
+// Mean brightness of the square of side 2 * radius + 1 around a pixel.
+double boxMean(const std::vector<std::uint8_t>& rgb, int cx, int cy, int radius)
+{
+    double sum = 0.0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            const size_t i = 3 * (static_cast<size_t>(y) * 1024 + x);
+            sum += rgb[i] + rgb[i + 1] + rgb[i + 2];
+        }
+    return sum / (3.0 * (2 * radius + 1) * (2 * radius + 1));
+}
+} // namespace
+
+class SceneDeadStone : public testing::TestWithParam<int> {};
+
+// A dead stone carries the square of the side whose area it lies in, dark on
+// a white stone and light on a black one, in the middle of its face; the
+// stone around it keeps its colour.
+TEST_P(SceneDeadStone, CarriesItsOwnersSquare)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.ok()) << rig.gl.error();
+    rig.newGame(19);
+    rig.jitter = false;
+    std::vector<std::string> rows(19, std::string(19, '.'));
+    rows[9] = "...X.O...o...x.....";
+    rig.setPosition(rows);
+    rig.setMode(GetParam());
+    const auto rgb = rig.pixels();
+    // At 1024 x 768 the points of the middle row lie at y 384, x 211 + 33.4 col.
+    const auto x = [](int col) { return static_cast<int>(211 + col * (812.0 - 211.0) / 18.0 + 0.5); };
+    struct Stone {
+        int col;
+        double face;  // the middle of the stone's face
+        double rim;   // the ring of its face outside the square
+    };
+    std::vector<Stone> seen;
+    for (int col : {3, 5, 9, 13})
+        seen.push_back({col, boxMean(rgb, x(col), 384, 3), ringMean(rgb, x(col), 384, 11, 14)});
+    const Stone& black = seen[0];
+    const Stone& white = seen[1];
+    const Stone& deadWhite = seen[2];
+    const Stone& deadBlack = seen[3];
+    EXPECT_LT(deadWhite.face, white.face - 80.0) << "a dead White stone's face: " << deadWhite.face;
+    EXPECT_GT(deadWhite.rim, deadWhite.face + 60.0);
+    EXPECT_GT(deadBlack.face, black.face + 80.0) << "a dead Black stone's face: " << deadBlack.face;
+    EXPECT_LT(deadBlack.rim, deadBlack.face - 60.0);
+    // Alive stones carry no square: one colour over their face.
+    EXPECT_NEAR(white.face, white.rim, 25.0);
+    EXPECT_NEAR(black.face, black.rim, 25.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SceneDeadStone, testing::Values(0, 1, 2, 3));

@@ -60,6 +60,15 @@ int main(int argc, char** argv)
     rig.view->wheelZoom(-1.0f);
     rig.frame();
     rig.savePng(dir + "/tilted_" + std::to_string(size) + ".png");
+    // Every mode from the same seat.
+    for (int mode = 1; mode < 4; ++mode) {
+        if (onlyMode >= 0 && mode != onlyMode)
+            continue;
+        rig.setMode(mode);
+        rig.frame();
+        rig.savePng(dir + "/tilted_mode" + std::to_string(mode) + "_" + std::to_string(size) + ".png");
+    }
+    rig.setMode(0);
     // Low over the board, where the rays graze it.
     rig.view->beginRotate(512, 300);
     rig.view->drag(512, 250);
@@ -72,5 +81,15 @@ int main(int argc, char** argv)
     rig.view->setDirty(DirtyRedraw);
     rig.view->draw(rig.gl.width, rig.gl.height);
     rig.savePng(dir + "/start_" + std::to_string(size) + ".png");
+    // Close up from the player's seat, where the stones' outlines are large.
+    rig.view->resetCamera();
+    rig.now += 1.0f;
+    rig.view->beginRotate(512, 300);
+    rig.view->drag(512, 120);
+    rig.view->endRotate();
+    for (int step = 0; step < 4; ++step)
+        rig.view->wheelZoom(-1.0f);
+    rig.frame();
+    rig.savePng(dir + "/close_" + std::to_string(size) + ".png");
     return 0;
 }

@@ -227,6 +227,40 @@ TEST_F(View, HoverGoesToTheModelAndRedrawsOnlyWithAPreview)
     EXPECT_EQ(rig.view->dirtyBits, DirtyBoard | DirtyLabels);
 }
 
+// A preview disarmed with no new position from the referee (the move it
+// armed was refused) takes its stone away at the next frame, and a preview
+// armed again shows it again.
+TEST_F(View, APreviewDisarmedWithoutANewPositionLeavesNoStone)
+{
+    rig.frame();
+    const int version = rig.model.board.version;
+    const auto previewAt = [&] { return rig.view->board.cell(9, 9).stone; };
+    {
+        std::lock_guard guard(rig.model.modelLock);
+        rig.model.record.stonePreview = true; // the first click
+    }
+    rig.view->updateHover(512, 384);
+    rig.frame();
+    ASSERT_EQ(previewAt(), Colour::Black);
+    for (int round = 0; round < 2; ++round) {
+        {
+            std::lock_guard guard(rig.model.modelLock);
+            rig.model.record.stonePreview = false; // the second click, refused
+        }
+        rig.frame();
+        EXPECT_EQ(previewAt(), Colour::Empty) << "round " << round;
+        EXPECT_EQ(rig.model.board.version, version);
+        rig.view->pollModel();
+        EXPECT_EQ(rig.view->dirtyBits & DirtyBoard, 0) << "nothing more to redo";
+        {
+            std::lock_guard guard(rig.model.modelLock);
+            rig.model.record.stonePreview = true; // the next first click, the pointer not moved
+        }
+        rig.frame();
+        EXPECT_EQ(previewAt(), Colour::Black) << "round " << round;
+    }
+}
+
 struct PickCase {
     float u; // X / s + N / 2
     int col;

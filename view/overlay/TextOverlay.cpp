@@ -117,7 +117,7 @@ void TextOverlay::rebuild(const Board& board, const TavloModel& model)
         if (buffer) {
             buffer->clear();
             for (const BoardCell& cell : board.cells) {
-                if (!font || cell.label.empty() || cell.labelLayer != i)
+                if (!font || cell.label.empty() || Board::shownLabelLayer(cell) != i)
                     continue;
                 buffer->moveTo(s * cell.x, -(s * cell.y));
                 buffer->addText(cell.label.c_str(), font, scale);
