@@ -88,13 +88,13 @@ TEST(Program, TwoPassesEndTheGameWithTheScore)
     EXPECT_EQ(tavlo.waitForExit(), 0);
 }
 
-TEST(Program, MissingTopDocumentTearsDownAndEndsWithZero)
+TEST(Program, MissingTopDocumentTearsDownAndEndsWithAFailure)
 {
     // Run from an empty folder: no document, no engines.
     const auto empty = fs::temp_directory_path() / ("tavlo-empty-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     Program tavlo({"-v", "debug"}, empty.string());
-    EXPECT_EQ(tavlo.waitForExit(), 0);
+    EXPECT_NE(tavlo.waitForExit(), 0); // the box says it cannot go on
     const std::string log = tavlo.log();
     for (const char* line : {"Before context destroy", "Before Rocket shutdown", "Before Window Close"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
