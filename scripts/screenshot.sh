@@ -28,8 +28,8 @@ tilted_shot() {
   }
   local win
   win=$(xdotool search --sync --onlyvisible --name '^Tavlo$' | head -n 1)
-  wait_log 'FPS: '
-  sleep 1
+  wait_log 'The engines are ready' # clicks before it are dropped
+  sleep 1 # past the start animation
   # A vertex's pixel under the starting camera of a 19 x 19 board in the
   # 1024 x 768 window: the grid runs from (211, 83) to (812, 684).
   pixel() {
@@ -60,7 +60,7 @@ tilted_shot() {
   drag 512 300 512 110
   drag 900 400 950 400
   xdotool mousemove --window "$win" 1000 740
-  sleep 1.5 # the next once-a-second frame
+  sleep 1.5 # the last drag's frame on screen
   ./build/tests/app/window_shot "$win" "$out"
   xdotool key --window "$win" Escape
 }
