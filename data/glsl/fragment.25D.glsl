@@ -73,9 +73,9 @@ void main()
     albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked); // lacquer ink, near-black
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
+    bool marked = boardTop && isMarkKind(mark.z);
     float square = markerCoverage(rotation(mark.w) * (p.xz - mark.xy * ww), pix);
-    albedo = marked ? mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
+    albedo = marked ? mix(albedo, isBlackMarkKind(mark.z) ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
 
     // Outlines of the board and the bowls against the table behind them.
     float cover = board ? boardCoverage(p, n, ro, pix) : 1.0;
@@ -95,7 +95,7 @@ void main()
     float columns = float(max(block.z, 1));
     float bestT = t;
     vec3 bestCentre = vec3(0.0);
-    float bestKind = 0.0;
+    float bestKind = kindNone;
     float bestAngle = 0.0;
     BoundRay br = boundRay(rd);
     // Two loops, so that each fetches only its own array: an index that
@@ -105,7 +105,7 @@ void main()
         vec4 s = stones[(block.y + int(row)) * NDIM + block.x + (i - int(row * columns))];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float ts = iStoneBound(ro - c, br);
-        if (s.z > 4.5 && ts > 0.0 && ts < bestT) {
+        if (isStoneKind(s.z) && ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;
             bestKind = s.z;
@@ -119,11 +119,11 @@ void main()
         if (ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;
-            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
+            bestKind = hollowBowl == 0 ? kindBlack : kindWhite;
         }
     }
-    bool isStone = bestKind > 4.5;
-    bool white = bestKind > 5.75;
+    bool isStone = isStoneKind(bestKind);
+    bool white = isWhiteStoneKind(bestKind);
     bool dead = isDeadKind(bestKind);
     vec3 ps = ro + bestT * rd;
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));

@@ -152,7 +152,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     hit.mat = matNone;
     hit.n = vec3(0.0, 1.0, 0.0);
     hit.centre = vec3(0.0);
-    hit.kind = 0.0;
+    hit.kind = kindNone;
     hit.angle = 0.0;
     hit.index = -1;
     hit.edge = 1.0;
@@ -224,7 +224,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     float bestT = hit.t;
     vec3 bestCentre = vec3(0.0);
-    float bestKind = 0.0;
+    float bestKind = kindNone;
     float bestAngle = 0.0;
     int bestIndex = -1;
     BoundRay br = boundRay(rd);
@@ -237,7 +237,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         vec4 s = stones[idx];
         vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
         float t = iStoneBound(ro - c, br);
-        if (s.z > 4.5 && t > 0.0 && t < bestT) {
+        if (isStoneKind(s.z) && t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
             bestKind = s.z;
@@ -253,7 +253,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         if (t > 0.0 && t < bestT) {
             bestT = t;
             bestCentre = c;
-            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
+            bestKind = hollowBowl == 0 ? kindBlack : kindWhite;
             bestAngle = float(m) * 2.4;
             bestIndex = -1;
         }
@@ -265,7 +265,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     vec3 onBound = (ro + bestT * rd - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0);
     nor = t > 0.0 ? nor : normalize(onBound);
     t = t > 0.0 ? t : bestT;
-    if (bestKind > 0.0 && t > 0.0 && t < hit.t) {
+    if (bestKind > kindNone && t > 0.0 && t < hit.t) {
         hit.t = t;
         hit.n = nor;
         hit.mat = bestIndex >= 0 ? matStone : matBowlStone;
@@ -300,7 +300,7 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
         float along = dot(o, ls);
         float miss = length(o - along * ls) - r1;
         float soft = penumbra * max(along, 0.0) + 0.15 * r1;
-        float occluder = s.z > 4.5 && idx != self && fract(s.z) != 0.25 ? 1.0 : 0.0; // previews cast nothing
+        float occluder = isStoneKind(s.z) && idx != self && fract(s.z) != kindPreviewOffset ? 1.0 : 0.0; // previews cast nothing
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
         vec2 toFoot = p.xz - c.xz;
@@ -370,14 +370,14 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float ink = gridInk(uv + (fitToPixels(onPlane) - onPlane), gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
+    bool marked = boardTop && isMarkKind(mark.z);
     // Lacquer ink: near-black, and it takes the board's sheen only faintly.
     float inked = boardTop ? ink : 0.0;
     albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked);
     // One square serves a territory mark on the surface and a dead stone's owner.
     vec2 local = rotation(isStone ? hit.angle : mark.w) * (isStone ? p.xz - hit.centre.xz : pw.xz - mark.xy * ww);
     float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
-    albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
+    albedo = mix(albedo, isBlackMarkKind(mark.z) ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
 
     // A slight chamfer on the board's top edges; the bowl's rim turned round
     // where it meets the hollow and the wall. One bend of the normal serves both.
@@ -418,7 +418,7 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // Stones: slate black with a broad soft highlight, shell white with its
     // faint growth stripes and sheen; the dead ones paler.
     bool dead = isStone && isDeadKind(hit.kind);
-    bool white = hit.kind > 5.75;
+    bool white = isWhiteStoneKind(hit.kind);
     float stripeFreq = 38.0 / r1;
     // A triangle wave serves as well as a sine at this faintness, and costs less.
     float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
