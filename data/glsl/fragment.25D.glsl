@@ -92,26 +92,15 @@ void main()
     float tz = min(max(s0, s1), t);
     ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
-    float columns = float(max(block.z, 1));
-    float bestT = t;
-    vec3 bestCentre = vec3(0.0);
-    float bestKind = kindNone;
-    float bestAngle = 0.0;
     BoundRay br = boundRay(rd);
+    StoneCandidate best = StoneCandidate(t, vec3(0.0), kindNone, 0.0, -1);
     // Two loops, so that each fetches only its own array: an index that
     // varies by pixel is a gather.
-    for (int i = 0; i < block.z * block.w; ++i) {
-        float row = floor((float(i) + 0.5) / columns);
-        vec4 s = stones[(block.y + int(row)) * NDIM + block.x + (i - int(row * columns))];
-        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float ts = iStoneBound(ro - c, br);
-        if (isStoneKind(s.z) && ts > 0.0 && ts < bestT) {
-            bestT = ts;
-            bestCentre = c;
-            bestKind = s.z;
-            bestAngle = s.w;
-        }
-    }
+    nearestBoardStone(ro, br, block, lift, best);
+    float bestT = best.t;
+    vec3 bestCentre = best.centre;
+    float bestKind = best.kind;
+    float bestAngle = best.angle;
     for (int i = 0; i < bowlCount; ++i) {
         vec3 c = ddc[i + max(hollowBowl, 0) * 32];
         c.y = rimY + 0.5 * h;

@@ -145,6 +145,44 @@ vec3 wood(vec3 q, vec3 early, vec3 late, float rings)
 
 // ---- the scene
 
+// The bowls: outer wall, flat rim, or the hollow seen through the opening,
+// when nearer than what hit holds. Returns the bowl whose hollow the ray
+// enters there, or -1.
+int hitBowls(vec3 ro, vec3 rd, inout Hit hit)
+{
+    // A loop body runs at least once for every pixel, so the loop walks only
+    // the bowls whose bounding sphere the ray meets: one pass for most pixels.
+    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
+    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
+    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < hit.t;
+    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < hit.t;
+    int hollowBowl = -1;
+    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
+        int k = meets0 && pass == 0 ? 0 : 1;
+        vec3 bc = cc[k];
+        vec2 outer = k == 0 ? outer0 : outer1;
+        vec3 p = ro + outer.x * rd;
+        float tr = (rimY - ro.y) / rd.y;
+        vec3 q = ro + tr * rd;
+        float rq = length(q.xz - bc.xz);
+        bool wall = p.y <= rimY && outer.x > 0.0;
+        bool throughTop = !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
+        bool rim = throughTop && rq > bowlRadius;
+        bool hollow = throughTop && rq <= bowlRadius;
+        vec3 floorCentre = vec3(bc.x, rimY, bc.z);
+        vec2 inner = iSphere(ro - floorCentre, rd, bowlRadius * bowlRadius);
+        float t = wall ? outer.x : (rim ? tr : inner.y);
+        if ((wall || rim || hollow) && t < hit.t) {
+            hit.t = t;
+            hit.n = wall ? normalize(p - bc) : (rim ? vec3(0.0, 1.0, 0.0) : normalize(floorCentre - (ro + t * rd)));
+            hit.mat = hollow ? matBowlInside : matBowl;
+            hit.centre = bc;
+            hollowBowl = hollow ? k : -1;
+        }
+    }
+    return hollowBowl;
+}
+
 Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
 {
     Hit hit;
@@ -177,37 +215,7 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
         hit.mat = bn.y > 0.5 ? matBoard : matBoardSide;
     }
 
-    // Bowls: outer wall, flat rim, or the hollow seen through the opening.
-    // A loop body runs at least once for every pixel, so the loop walks only
-    // the bowls whose bounding sphere the ray meets: one pass for most pixels.
-    vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
-    vec2 outer1 = iSphere(ro - cc[1], rd, bowlRadius2 * bowlRadius2);
-    bool meets0 = outer0.x < outer0.y && outer0.y > 0.0 && outer0.x < hit.t;
-    bool meets1 = outer1.x < outer1.y && outer1.y > 0.0 && outer1.x < hit.t;
-    int hollowBowl = -1;
-    for (int pass = 0; pass < int(meets0) + int(meets1); ++pass) {
-        int k = meets0 && pass == 0 ? 0 : 1;
-        vec3 bc = cc[k];
-        vec2 outer = k == 0 ? outer0 : outer1;
-        vec3 p = ro + outer.x * rd;
-        float tr = (rimY - ro.y) / rd.y;
-        vec3 q = ro + tr * rd;
-        float rq = length(q.xz - bc.xz);
-        bool wall = p.y <= rimY && outer.x > 0.0;
-        bool throughTop = !wall && tr > 0.0 && tr >= outer.x && tr <= outer.y;
-        bool rim = throughTop && rq > bowlRadius;
-        bool hollow = throughTop && rq <= bowlRadius;
-        vec3 floorCentre = vec3(bc.x, rimY, bc.z);
-        vec2 inner = iSphere(ro - floorCentre, rd, bowlRadius * bowlRadius);
-        float t = wall ? outer.x : (rim ? tr : inner.y);
-        if ((wall || rim || hollow) && t < hit.t) {
-            hit.t = t;
-            hit.n = wall ? normalize(p - bc) : (rim ? vec3(0.0, 1.0, 0.0) : normalize(floorCentre - (ro + t * rd)));
-            hit.mat = hollow ? matBowlInside : matBowl;
-            hit.centre = bc;
-            hollowBowl = hollow ? k : -1;
-        }
-    }
+    int hollowBowl = hitBowls(ro, rd, hit);
 
     hit.tBack = hit.t;
     hit.matBack = hit.mat;
@@ -222,58 +230,33 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), hit.t);
     ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
-    float bestT = hit.t;
-    vec3 bestCentre = vec3(0.0);
-    float bestKind = kindNone;
-    float bestAngle = 0.0;
-    int bestIndex = -1;
     BoundRay br = boundRay(rd);
-    // The block's points row by row, stepped without a division.
-    ivec2 cell = block.xy;
-    for (int n = 0; n < block.z * block.w; ++n) {
-        int idx = cell.y * NDIM + cell.x;
-        bool wrap = cell.x + 1 >= block.x + block.z;
-        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
-        vec4 s = stones[idx];
-        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float t = iStoneBound(ro - c, br);
-        if (isStoneKind(s.z) && t > 0.0 && t < bestT) {
-            bestT = t;
-            bestCentre = c;
-            bestKind = s.z;
-            bestAngle = s.w;
-            bestIndex = idx;
-        }
-    }
+    StoneCandidate best = StoneCandidate(hit.t, vec3(0.0), kindNone, 0.0, -1);
+    nearestBoardStone(ro, br, block, lift, best);
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
     for (int n = 0; n < bowlCount; ++n) {
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
         float t = iStoneBound(ro - c, br);
-        if (t > 0.0 && t < bestT) {
-            bestT = t;
-            bestCentre = c;
-            bestKind = hollowBowl == 0 ? kindBlack : kindWhite;
-            bestAngle = float(m) * 2.4;
-            bestIndex = -1;
-        }
+        if (t > 0.0 && t < best.t)
+            best = StoneCandidate(t, c, hollowBowl == 0 ? kindBlack : kindWhite, float(m) * 2.4, -1);
     }
     vec3 nor;
-    float t = iStone(ro - bestCentre, rd, nor);
+    float t = iStone(ro - best.centre, rd, nor);
     // A ray that only grazes the thin gap between bound and stone takes the
     // bound, so that no hole opens where a farther stone was never tested.
-    vec3 onBound = (ro + bestT * rd - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0);
+    vec3 onBound = (ro + best.t * rd - best.centre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0);
     nor = t > 0.0 ? nor : normalize(onBound);
-    t = t > 0.0 ? t : bestT;
-    if (bestKind > kindNone && t > 0.0 && t < hit.t) {
+    t = t > 0.0 ? t : best.t;
+    if (best.kind > kindNone && t > 0.0 && t < hit.t) {
         hit.t = t;
         hit.n = nor;
-        hit.mat = bestIndex >= 0 ? matStone : matBowlStone;
-        hit.centre = bestCentre;
-        hit.kind = bestKind;
-        hit.angle = bestAngle;
-        hit.index = bestIndex;
-        hit.edge = stoneCoverage(ro - bestCentre, br, pix0 * t);
+        hit.mat = best.index >= 0 ? matStone : matBowlStone;
+        hit.centre = best.centre;
+        hit.kind = best.kind;
+        hit.angle = best.angle;
+        hit.index = best.index;
+        hit.edge = stoneCoverage(ro - best.centre, br, pix0 * t);
     }
     return hit;
 }
