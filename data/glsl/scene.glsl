@@ -317,6 +317,50 @@ float spotAt(vec3 p)
     return (1.0 - 0.14 * smoothstep(0.0, 1.7, r)) * (1.0 - 0.6 * smoothstep(1.3, 3.6, r));
 }
 
+// The wood of a surface: one evaluation, its frame and colours chosen by the surface.
+vec3 woodAlbedo(int mat, vec3 pw, vec3 centre)
+{
+    bool bowl = mat == matBowl || mat == matBowlInside;
+    bool table = mat == matTable;
+    vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
+                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 0.45 + 0.05 * pw.z, pw.z));
+    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
+    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
+    return wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
+}
+
+// A slight chamfer on the board's top edges; the bowl's rim turned round
+// where it meets the hollow and the wall. One bend of the normal serves both.
+vec3 bentNormal(int mat, vec3 pw, vec3 nw, vec3 centre)
+{
+    float edge = 1.0 - max(abs(pw.x), abs(pw.z));
+    float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
+    vec2 fromAxis = pw.xz - centre.xz;
+    // Ramps on squared radii, r^2 - R^2 ~ 2R (r - R): no roots.
+    float rimOuter2 = bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y);
+    float rq2 = dot(fromAxis, fromAxis);
+    float lip = clamp(1.0 - (rq2 - bowlRadius * bowlRadius) * (1.0 / (2.0 * 0.015 * 0.283)), 0.0, 1.0)
+              - clamp(1.0 - (rimOuter2 - rq2) * (1.0 / (2.0 * 0.012 * 0.36)), 0.0, 1.0);
+    vec2 bend = mat == matBoard ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
+    return normalize(nw + vec3(bend.x, 0.0, bend.y));
+}
+
+// Stones: slate black with a broad soft highlight, shell white with its
+// faint growth stripes and sheen; the dead ones paler, with their owner's square.
+vec3 stoneAlbedo(Hit hit, bool isStone, vec3 n, vec2 local, float square, float pix0)
+{
+    bool dead = isStone && isDeadKind(hit.kind);
+    bool white = isWhiteStoneKind(hit.kind);
+    float stripeFreq = 38.0 / r1;
+    // A triangle wave serves as well as a sine at this faintness, and costs less.
+    float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
+    float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
+    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.016, 0.017, 0.019);
+    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+    vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
+    return mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
+}
+
 vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 {
     bool none = hit.mat == matNone;
@@ -337,15 +381,10 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // Shadows and contact darkening on the board's top and its stones.
     vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
 
-    // Wood: one evaluation, its frame and colours chosen by the surface.
     bool bowl = mat == matBowl || mat == matBowlInside;
     bool table = mat == matTable;
     bool boardTop = mat == matBoard;
-    vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
-                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 0.45 + 0.05 * pw.z, pw.z));
-    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
-    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
-    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
+    vec3 albedo = woodAlbedo(mat, pw, centre);
 
     // Ink of the grid, and a territory square on the nearest empty point.
     vec2 uv = toPoints(pw);
@@ -362,19 +401,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
     albedo = mix(albedo, isBlackMarkKind(mark.z) ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
 
-    // A slight chamfer on the board's top edges; the bowl's rim turned round
-    // where it meets the hollow and the wall. One bend of the normal serves both.
-    float edge = 1.0 - max(abs(pw.x), abs(pw.z));
-    float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
-    vec2 fromAxis = pw.xz - centre.xz;
-    // Ramps on squared radii, r^2 - R^2 ~ 2R (r - R): no roots.
-    float rimOuter2 = bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y);
-    float rq2 = dot(fromAxis, fromAxis);
-    float lip = clamp(1.0 - (rq2 - bowlRadius * bowlRadius) * (1.0 / (2.0 * 0.015 * 0.283)), 0.0, 1.0)
-              - clamp(1.0 - (rimOuter2 - rq2) * (1.0 / (2.0 * 0.012 * 0.36)), 0.0, 1.0);
-    vec2 bend = boardTop ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
     vec3 face = nw; // the flat face's normal says which edges are outlines
-    nw = normalize(nw + vec3(bend.x, 0.0, bend.y));
+    nw = bentNormal(mat, pw, nw, centre);
 
     // The surface's light: its own shadows where it is the hit, softened
     // guesses under a stone's outline (the stone's own contact shade).
@@ -398,18 +426,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, face, ro, pixw) : 1.0;
     cover = mat == matBowl ? sphereCoverage(ro - centre, rd, bowlRadius2, pix0 * tw) : cover;
 
-    // Stones: slate black with a broad soft highlight, shell white with its
-    // faint growth stripes and sheen; the dead ones paler.
-    bool dead = isStone && isDeadKind(hit.kind);
     bool white = isWhiteStoneKind(hit.kind);
-    float stripeFreq = 38.0 / r1;
-    // A triangle wave serves as well as a sine at this faintness, and costs less.
-    float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
-    float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
-    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.016, 0.017, 0.019);
-    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-    vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
-    stone = mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
+    vec3 stone = stoneAlbedo(hit, isStone, n, local, square, pix0);
     float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
 
     // A preview stone: the stone to be, seen through on its face and nearly
