@@ -274,11 +274,9 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     ivec2 cell = block.xy;
     float low = onBoard ? 1.0 : 0.35 * clamp(1.0 - (p.y - lift) / h, 0.0, 1.0);
     for (int n = 0; n < block.z * block.w; ++n) {
-        int idx = cell.y * NDIM + cell.x;
-        bool wrap = cell.x + 1 >= block.x + block.z;
-        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
+        int idx = stepThrough(block, cell);
         vec4 s = stones[idx];
-        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
+        vec3 c = boardStoneCentre(s, lift);
         vec3 o = (c - p) * sc;
         float along = dot(o, ls);
         float miss = length(o - along * ls) - r1;
