@@ -115,8 +115,13 @@ void nearestBoardStone(vec3 ro, BoundRay br, ivec4 block, float lift, inout Ston
         vec4 s = stones[idx];
         vec3 c = boardStoneCentre(s, lift);
         float t = iStoneBound(ro - c, br);
-        if (isStoneKind(s.z) && t > 0.0 && t < best.t)
-            best = StoneCandidate(t, c, s.z, s.w, idx);
+        if (isStoneKind(s.z) && t > 0.0 && t < best.t) {
+            best.t = t;
+            best.centre = c;
+            best.kind = s.z;
+            best.angle = s.w;
+            best.index = idx;
+        }
     }
 }
 
