@@ -14,10 +14,6 @@
 
 namespace {
 
-// The frame step's rate counter, for the whole run.
-float lastFpsTime = -1.0f;
-int renderedFrames = 0;
-
 constexpr int textLimit = 128;
 
 // The longest the event loop sleeps when nothing is due: a bound for what changes
@@ -181,7 +177,7 @@ void ElementGame::updateStoneSpacing()
 
 void ElementGame::OnRender()
 {
-    glPushAttrib(0xFFFFF);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
     scaleFont();
     view.draw(contextWidth, contextHeight);
     glPopAttrib();
@@ -229,9 +225,7 @@ void ElementGame::gameLoop()
         renderedFrames = 0;
     }
 
-    Rocket::Core::ElementDocument* document = gameWindow();
-    auto* game = document ? dynamic_cast<ElementGame*>(document->GetElementById("game")) : nullptr;
-    if (game != nullptr && game->controller.quitRequested)
+    if (controller.quitRequested)
         return;
     controller.poll();
 
@@ -252,7 +246,7 @@ void ElementGame::gameLoop()
     const bool presented = view.dirtyBits != 0 && render != nullptr;
     if (presented) {
         render->ClearFrame();
-        glPushAttrib(0xFFFFF);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
         context->Render();
         glPopAttrib();
         render->PresentFrame();
@@ -287,7 +281,7 @@ bool ElementGame::prepareMode()
 {
     if (modesPrepared || !view.scene.ready)
         return false;
-    glPushAttrib(0xFFFFF);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
     // The pixel it draws into the back buffer is covered by the next frame.
     modesPrepared = !view.scene.prepareNextMode();
     glPopAttrib();
@@ -308,6 +302,6 @@ void ElementGame::updateLabels()
         : scene.ready && !programComplete(scene.program)
             ? Rocket::Core::String(textLimit, "The %s board did not build (see the log)", modeNames[(scene.mode & 3)])
             : Rocket::Core::String();
-    if (HudLabels::update(gameWindow(), state, view.gameState, thread.isRunning(), thread.playerNames(), sceneProblem))
+    if (HudLabels::update(gameWindow(), state, hudShown, thread.isRunning(), thread.playerNames(), sceneProblem))
         view.setDirty(DirtyRedraw);
 }

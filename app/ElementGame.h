@@ -6,6 +6,7 @@
 #include <spdlog/logger.h>
 
 #include "app/GameController.h"
+#include "app/HudLabels.h"
 #include "game/GameThread.h"
 #include "game/TavloModel.h"
 #include "view/TavloView.h"
@@ -68,6 +69,9 @@ private:
     Rocket::Core::String shownFps; // what "lblFPS" shows
     bool fpsRewritten = false;     // "lblFPS" has a new text for the next frame
     long presentedFrames = 0;
+    float lastFpsTime = -1.0f; // when the frame rate was last measured
+    int renderedFrames = 0;    // frames counted in the rate since then
+    HudLabels::Shown hudShown; // what the HUD labels last showed
     WakeOnNews wakeOnNews;
 
 public:

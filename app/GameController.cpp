@@ -311,7 +311,7 @@ void GameController::handleKey(int key, bool down)
     case KeyU:
     case KeyLeft: admit(Intent{Intent::Kind::Move, 0, 0, 1, MoveType::Undo}); break;
     case KeyV:
-        view->setDirty(0x3f);
+        view->setDirty(DirtyAll);
         scene.cycleShaderMode();
         scene.ready = true;
         break;

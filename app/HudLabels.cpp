@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "game/GameThread.h"
+
 namespace {
 
 constexpr int textLimit = 128;
@@ -131,11 +133,14 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
                                     escaped(state.messageSubject).CString());
     case GameMessage::EngineMoveRefused:
         return Rocket::Core::String(textLimit,
-                                    "%s's move %s was refused 3 times in a row: the game stops; press New game to play on",
-                                    escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
+                                    "%s's move %s was refused %d times in a row: the game stops; press New game to play on",
+                                    escaped(state.messageSubject).CString(), escaped(state.messageMove).CString(),
+                                    GameThread::refusalLimit);
     case GameMessage::EngineReplyUnusable:
-        return Rocket::Core::String(textLimit, "%s gave no usable move 3 times in a row (%s): the game stops; press New game to play on",
-                                    escaped(state.messageSubject).CString(), escaped(state.messageMove).CString());
+        return Rocket::Core::String(textLimit,
+                                    "%s gave no usable move %d times in a row (%s): the game stops; press New game to play on",
+                                    escaped(state.messageSubject).CString(), GameThread::refusalLimit,
+                                    escaped(state.messageMove).CString());
     case GameMessage::EngineLeftOut:
         return Rocket::Core::String(textLimit, "Left out, could not be started: %s",
                                     escaped(state.messageSubject).CString());
@@ -143,20 +148,29 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
     }
 }
 
-bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
-                       const std::vector<std::string>& names, const Rocket::Core::String& sceneProblem)
-{
-    // What "lblMessage" last showed of the scene; UI thread only, like the labels.
-    static Rocket::Core::String shownProblem;
-    bool redraw = false;
-    auto find = [&](const char* id) { return document ? document->GetElementById(id) : nullptr; };
-    auto write = [&](const char* id, const Rocket::Core::String& text) {
+namespace {
+
+// The labels of one document; a label the document lacks is skipped.
+struct Labels {
+    Rocket::Core::ElementDocument* document;
+
+    Rocket::Core::Element* find(const char* id) const { return document ? document->GetElementById(id) : nullptr; }
+    // Returns whether the label is there.
+    bool write(const char* id, const Rocket::Core::String& text) const
+    {
         Rocket::Core::Element* label = find(id);
         if (label != nullptr)
             label->SetInnerRML(text);
         return label != nullptr;
-    };
+    }
+};
 
+using Shown = HudLabels::Shown;
+
+// A name is taken as shown even without its label: it is not looked for again.
+bool showNames(const Labels& labels, const GameState& state, Shown& shown, const std::vector<std::string>& names)
+{
+    bool redraw = false;
     const char* nameLabels[2] = {"lblBlack", "lblWhite"};
     for (int side = 0; side < 2; ++side) {
         if (state.playerIndex[side] == shown.playerIndex[side])
@@ -164,79 +178,119 @@ bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState&
         const int index = state.playerIndex[side];
         // An idle window draws no frame of its own: the new name asks for one.
         if (index >= 0 && index < static_cast<int>(names.size()))
-            redraw |= write(nameLabels[side], escaped(fitName(names[static_cast<size_t>(index)])));
+            redraw |= labels.write(nameLabels[side], escaped(HudLabels::fitName(names[static_cast<size_t>(index)])));
         shown.playerIndex[side] = index;
     }
+    return redraw;
+}
 
+bool showPassCaption(const Labels& labels, const GameState& state, Shown& shown, bool running)
+{
     const char* caption = state.overReason != GameOverReason::None ? "New" : running ? "Pass" : "Play";
-    if (shown.passCaption != caption && write("cmdPass", caption)) {
-        shown.passCaption = caption;
+    if (shown.passCaption == caption || !labels.write("cmdPass", caption))
+        return false;
+    shown.passCaption = caption;
+    return true;
+}
+
+// The card of the side to move is the active one.
+bool showSideToMove(const Labels& labels, const GameState& state, Shown& shown)
+{
+    if (state.colourToMove == shown.colourToMove)
+        return false;
+    bool redraw = false;
+    const bool blackToMove = state.colourToMove == Colour::Black;
+    if (Rocket::Core::Element* black = labels.find("lblBlack")) {
+        black->SetClass("active", blackToMove);
+        shown.colourToMove = state.colourToMove;
         redraw = true;
     }
-
-    if (state.colourToMove != shown.colourToMove) {
-        const bool blackToMove = state.colourToMove == Colour::Black;
-        if (Rocket::Core::Element* black = find("lblBlack")) {
-            black->SetClass("active", blackToMove);
-            shown.colourToMove = state.colourToMove;
-            redraw = true;
-        }
-        if (Rocket::Core::Element* white = find("lblWhite")) {
-            white->SetClass("active", !blackToMove);
-            shown.colourToMove = state.colourToMove;
-            redraw = true;
-        }
+    if (Rocket::Core::Element* white = labels.find("lblWhite")) {
+        white->SetClass("active", !blackToMove);
+        shown.colourToMove = state.colourToMove;
+        redraw = true;
     }
+    return redraw;
+}
 
-    if (state.capturedBlack != shown.capturedBlack || state.capturedWhite != shown.capturedWhite ||
-        state.breakdown.reason != shown.breakdown.reason) {
-        redraw |= write("cntWhite", Rocket::Core::String(textLimit, "White: %d", state.capturedBlack));
-        redraw |= write("cntBlack", Rocket::Core::String(textLimit, "Black: %d", state.capturedWhite));
-        shown.capturedBlack = state.capturedBlack;
-        shown.capturedWhite = state.capturedWhite;
-        shown.breakdown.reason = state.breakdown.reason;
-    }
+bool showCaptures(const Labels& labels, const GameState& state, Shown& shown)
+{
+    if (state.capturedBlack == shown.capturedBlack && state.capturedWhite == shown.capturedWhite &&
+        state.breakdown.reason == shown.breakdown.reason)
+        return false;
+    bool redraw = labels.write("cntWhite", Rocket::Core::String(textLimit, "White: %d", state.capturedBlack));
+    redraw |= labels.write("cntBlack", Rocket::Core::String(textLimit, "Black: %d", state.capturedWhite));
+    shown.capturedBlack = state.capturedBlack;
+    shown.capturedWhite = state.capturedWhite;
+    shown.breakdown.reason = state.breakdown.reason;
+    return redraw;
+}
 
+bool showHandicapAndKomi(const Labels& labels, const GameState& state, Shown& shown)
+{
+    bool redraw = false;
     if (state.handicap != shown.handicap &&
-        write("lblHandicap", Rocket::Core::String(textLimit, "Handicap: %d", state.handicap))) {
+        labels.write("lblHandicap", Rocket::Core::String(textLimit, "Handicap: %d", state.handicap))) {
         shown.handicap = state.handicap;
         redraw = true;
     }
-
     if (!(state.komi == shown.komi) &&
-        write("lblKomi", Rocket::Core::String(textLimit, "Komi: %.1f", static_cast<double>(state.komi)))) {
+        labels.write("lblKomi", Rocket::Core::String(textLimit, "Komi: %.1f", static_cast<double>(state.komi)))) {
         shown.komi = state.komi;
         redraw = true;
     }
+    return redraw;
+}
 
-    if (state.message != shown.message || state.messageSubject != shown.messageSubject ||
-        state.messageMove != shown.messageMove || state.waiting != shown.waiting ||
-        state.waitingFor != shown.waitingFor ||
-        sceneProblem != shownProblem) {
-        shown.message = state.message;
-        shown.messageSubject = state.messageSubject;
-        shown.messageMove = state.messageMove;
-        shown.waiting = state.waiting;
-        shown.waitingFor = state.waitingFor;
-        shownProblem = sceneProblem;
-        if (state.message == GameMessage::WhiteWinsByScore || state.message == GameMessage::BlackWinsByScore) {
-            const ScoreBreakdown& score = state.breakdown;
-            write("cntWhite", Rocket::Core::String(textLimit, "White: %d + %d + %d", score.capturedBlack,
-                                                   score.deadBlack, score.whiteTerritory));
-            write("cntBlack", Rocket::Core::String(textLimit, "Black: %d + %d + %d", score.capturedWhite,
-                                                   score.deadWhite, score.blackTerritory));
-        }
-        const Rocket::Core::String text = messageText(state);
-        write("lblMessage", sceneProblem.empty() ? text
-                            : text.empty()   ? sceneProblem
-                                             : Rocket::Core::String(text + " · " + sceneProblem));
-        redraw = true;
+// The message with the scene's problem after it; a score also spells out
+// the counts behind it.
+bool showMessage(const Labels& labels, const GameState& state, Shown& shown, const Rocket::Core::String& sceneProblem)
+{
+    if (state.message == shown.message && state.messageSubject == shown.messageSubject &&
+        state.messageMove == shown.messageMove && state.waiting == shown.waiting &&
+        state.waitingFor == shown.waitingFor && sceneProblem == shown.sceneProblem)
+        return false;
+    shown.message = state.message;
+    shown.messageSubject = state.messageSubject;
+    shown.messageMove = state.messageMove;
+    shown.waiting = state.waiting;
+    shown.waitingFor = state.waitingFor;
+    shown.sceneProblem = sceneProblem;
+    if (state.message == GameMessage::WhiteWinsByScore || state.message == GameMessage::BlackWinsByScore) {
+        const ScoreBreakdown& score = state.breakdown;
+        labels.write("cntWhite", Rocket::Core::String(textLimit, "White: %d + %d + %d", score.capturedBlack,
+                                                      score.deadBlack, score.whiteTerritory));
+        labels.write("cntBlack", Rocket::Core::String(textLimit, "Black: %d + %d + %d", score.capturedWhite,
+                                                      score.deadWhite, score.blackTerritory));
     }
+    const Rocket::Core::String text = HudLabels::messageText(state);
+    labels.write("lblMessage", sceneProblem.empty() ? text
+                               : text.empty()   ? sceneProblem
+                                                : Rocket::Core::String(text + " · " + sceneProblem));
+    return true;
+}
 
-    // Nothing else tells that the stone after the first click is only a preview.
-    if (state.stonePreview != shown.stonePreview && write("lblHint", state.stonePreview ? previewHint : "")) {
-        shown.stonePreview = state.stonePreview;
-        redraw = true;
-    }
+// Nothing else tells that the stone after the first click is only a preview.
+bool showPreviewHint(const Labels& labels, const GameState& state, Shown& shown)
+{
+    if (state.stonePreview == shown.stonePreview || !labels.write("lblHint", state.stonePreview ? previewHint : ""))
+        return false;
+    shown.stonePreview = state.stonePreview;
+    return true;
+}
+
+} // namespace
+
+bool HudLabels::update(Rocket::Core::ElementDocument* document, const GameState& state, Shown& shown, bool running,
+                       const std::vector<std::string>& names, const Rocket::Core::String& sceneProblem)
+{
+    const Labels labels{document};
+    bool redraw = showNames(labels, state, shown, names);
+    redraw |= showPassCaption(labels, state, shown, running);
+    redraw |= showSideToMove(labels, state, shown);
+    redraw |= showCaptures(labels, state, shown);
+    redraw |= showHandicapAndKomi(labels, state, shown);
+    redraw |= showMessage(labels, state, shown, sceneProblem);
+    redraw |= showPreviewHint(labels, state, shown);
     return redraw;
 }

@@ -13,12 +13,17 @@
 // when its value changed, and a missing label is skipped.
 class HudLabels {
 public:
+    // What the labels last showed.
+    struct Shown : GameState {
+        Rocket::Core::String sceneProblem; // what "lblMessage" last showed of the scene
+    };
+
     // Returns whether a rewrite asks for a redraw (every rewrite does, a
     // player name's included). names holds the players' names by player
     // index. UI thread; no lock may be held.
     // sceneProblem (empty when none) follows the message in "lblMessage", so a
     // board that could not be built says so on screen.
-    static bool update(Rocket::Core::ElementDocument* document, const GameState& state, GameState& shown, bool running,
+    static bool update(Rocket::Core::ElementDocument* document, const GameState& state, Shown& shown, bool running,
                        const std::vector<std::string>& names,
                        const Rocket::Core::String& sceneProblem = Rocket::Core::String());
 

@@ -27,9 +27,6 @@ struct EntryFile {
     int lines = 0;
 };
 
-// How many refused moves in a row an engine gets before the game stops.
-constexpr int refusalLimit = 3;
-
 // Five short lines: anything longer is no engine description.
 constexpr std::size_t entryFileLimit = 64u << 10;
 

@@ -81,6 +81,8 @@ using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& n
 // No lock is held while a thread is joined.
 class GameThread {
 public:
+    // How many refused moves in a row an engine gets before the game stops.
+    static constexpr int refusalLimit = 3;
     static constexpr const char* defaultEnginesFolder = "./config/engines.enabled";
     // How long a new game, a side change or the end of the loop waits for an
     // engine that is thinking before it stops that engine.

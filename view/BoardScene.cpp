@@ -76,8 +76,8 @@ GLuint BoardScene::buildProgram(int newMode)
 {
     GLuint built = glCreateProgram();
     const auto [vertexPath, fragmentPath] = filesOf(newMode);
-    const std::string vertexSource = readShaderFile(vertexPath);
-    const std::string fragmentSource = readShaderFile(fragmentPath);
+    const ExpandedShader vertexSource = expandShaderFile(vertexPath);
+    const ExpandedShader fragmentSource = expandShaderFile(fragmentPath);
 
     if (GLuint shader = shaderCompileFromString(GL_VERTEX_SHADER, vertexSource)) {
         glAttachShader(built, shader);

@@ -1,8 +1,6 @@
 #include "view/ShaderSource.h"
 
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -220,26 +218,9 @@ void expandIncludes(const std::string& path, int depth, Expansion& e, const std:
     }
 }
 
-// The line origins of readShaderFile's last few results, so that a failed
-// compile of one of them can name file and line. Any thread may read shaders.
-std::mutex recentMutex;
-std::deque<std::pair<std::string, ShaderLineMap>> recent;  // guarded by recentMutex
-constexpr std::size_t recentLimit = 4;
-
-} // namespace
-
-std::string readShaderFile(const std::string& path)
-{
-    Expansion e;
-    expandIncludes(path, 0, e, path, 0);
-    const std::lock_guard<std::mutex> lock(recentMutex);
-    if (recent.size() >= recentLimit)
-        recent.pop_front();
-    recent.emplace_back(e.text, std::move(e.map));
-    return e.text;
-}
-
-GLuint shaderCompileFromString(GLenum type, const std::string& source)
+// Compiles one stage; on failure logs the compiler's log, its positions
+// placed by map when there is one, and returns 0.
+GLuint compileStage(GLenum type, const std::string& source, const ShaderLineMap* map)
 {
     const GLuint shader = glCreateShader(type);
     const GLchar* text = source.data();
@@ -254,16 +235,26 @@ GLuint shaderCompileFromString(GLenum type, const std::string& source)
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
     std::vector<GLchar> log(static_cast<size_t>(logLength > 0 ? logLength : 1), '\0');
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    std::string placed = log.data();
-    {
-        const std::lock_guard<std::mutex> lock(recentMutex);
-        for (const auto& [expanded, map] : recent)
-            if (expanded == source) {
-                placed = placeCompileLog(placed, map);
-                break;
-            }
-    }
+    const std::string placed = map != nullptr ? placeCompileLog(log.data(), *map) : std::string(log.data());
     consoleLogger()->error("shaderCompileFromString(): Unable to compile: {}", placed);
     glDeleteShader(shader);
     return 0;
+}
+
+} // namespace
+
+ExpandedShader expandShaderFile(const std::string& path)
+{
+    Expansion e;
+    expandIncludes(path, 0, e, path, 0);
+    return {std::move(e.text), std::move(e.map)};
+}
+
+std::string readShaderFile(const std::string& path) { return expandShaderFile(path).text; }
+
+GLuint shaderCompileFromString(GLenum type, const std::string& source) { return compileStage(type, source, nullptr); }
+
+GLuint shaderCompileFromString(GLenum type, const ExpandedShader& source)
+{
+    return compileStage(type, source.text, &source.map);
 }

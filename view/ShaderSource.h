@@ -59,9 +59,18 @@ std::string placeCompileLog(const std::string& log, const ShaderLineMap& map);
 // modes share their functions that way. A file that loadShaderText refuses,
 // an include line that is malformed or too long, and an expansion that grows
 // too large are each logged with the file and line, and left out, so the
-// compiler then says what is missing. Remembers the origin of every line of
-// its last few results for shaderCompileFromString. Linear in the text read.
+// compiler then says what is missing. Linear in the text read.
 std::string readShaderFile(const std::string& path);
+
+// A shader's text as expanded from its files, with where each line came from.
+struct ExpandedShader {
+    std::string text;
+    ShaderLineMap map;
+};
+
+// readShaderFile with the origin of every line kept beside the text, so that
+// a compile error can name the file and line it is in.
+ExpandedShader expandShaderFile(const std::string& path);
 
 // The bounds readShaderFile applies: a longer line is refused, and so is an
 // include whose name is longer or that would take the text past the size.
@@ -78,6 +87,7 @@ inline constexpr std::size_t shaderTextLimit = 48u << 10;
 bool programComplete(GLuint program);
 
 // Compiles one shader stage from source. Returns the shader name, or 0 after
-// logging the compiler's log at error level on "console" (with file and line
-// when the source is a recent result of readShaderFile). Needs a current GL context.
+// logging the compiler's log at error level on "console". Needs a current GL context.
 GLuint shaderCompileFromString(GLenum type, const std::string& source);
+// The same for an expanded file, whose log gives its positions as file and line.
+GLuint shaderCompileFromString(GLenum type, const ExpandedShader& source);

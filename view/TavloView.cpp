@@ -24,14 +24,6 @@ std::function<float()> steadyClock()
         return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     };
 }
-
-glm::vec3 toVec(const float v[3]) { return {v[0], v[1], v[2]}; }
-void store(float out[3], const glm::vec3& v)
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 } // namespace
 
 TavloView::TavloView(TavloModel* model) : clock(steadyClock()), scene(this), model(model) { construct(); }
@@ -49,14 +41,12 @@ void TavloView::construct()
     scene.init();
     initCamera();
     updateCamera();
-    keepTranslation();
+    camera.keepTranslation();
     dirtyBits |= DirtyMetrics;
     scene.ready = true;
 }
 
 TavloView::~TavloView() { scene.deleteProgram(); }
-
-void TavloView::keepTranslation() { std::copy(std::begin(cameraTranslation), std::end(cameraTranslation), savedTranslation); }
 
 void TavloView::startAnimation()
 {
@@ -97,59 +87,70 @@ void TavloView::draw(int width, int height)
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     const float now = clock();
-
-    if (width != drawWidth || height != drawHeight) {
-        drawWidth = width;
-        drawHeight = height;
-        viewWidth = static_cast<float>(width);
-        viewHeight = static_cast<float>(height);
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        viewportWidth = static_cast<float>(viewport[2]);
-        viewportHeight = static_cast<float>(viewport[3]);
-        scene.setViewport(viewportWidth, viewportHeight);
-        startAnimation();
-        animationStart = now;
-        bits = DirtyAll;
-    }
-
+    if (width != drawWidth || height != drawHeight)
+        bits = adoptSize(width, height, now);
     bits = takeSceneFrame(bits);
+    showScene(bits, now);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    drawOverlay(now);
+    glEnable(GL_BLEND);
+}
 
+int TavloView::adoptSize(int width, int height, float now)
+{
+    drawWidth = width;
+    camera.drawHeight = height;
+    viewWidth = static_cast<float>(width);
+    viewHeight = static_cast<float>(height);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    camera.viewportWidth = static_cast<float>(viewport[2]);
+    camera.viewportHeight = static_cast<float>(viewport[3]);
+    scene.setViewport(viewportWidth, viewportHeight);
+    startAnimation();
+    animationStart = now;
+    return DirtyAll;
+}
+
+void TavloView::showScene(int bits, float now)
+{
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const glm::mat4 rotation = trackball.rotationMatrix();
     const float sceneTime = scene.timeAt(now);
-    const SceneInputs inputs{rotation, toVec(cameraTranslation), sceneTime, scene.program};
+    const SceneInputs inputs{rotation, camera.target(), sceneTime, scene.program};
     // Continuous mode traces every frame, so that its rate is the scene's.
     const bool sceneChanged = continuous || forceTrace || (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 ||
                               inputs != tracedInputs;
     forceTrace = false;
     if (sceneChanged)
         sceneCache.invalidate();
-    if (sceneChanged || !sceneCache.holds(viewport)) {
-        scene.bindProgram();
-        scene.setModelView(rotation);
-        scene.setTranslate(inputs.translation);
-        if (bits & DirtyMetrics) {
-            logger->debug("setMetrics");
-            scene.setMetrics(sceneFrame.metrics);
-        }
-        scene.draw(sceneFrame, bits, now);
-        scene.unbindProgram();
-        // A scene is kept when it is traced a second time for a frame that
-        // changed nothing in it: the copy is not worth its cost to a frame that
-        // follows a change (a new board, a drag, the start animation), and a
-        // scene without a program draws nothing to keep.
-        if (!sceneChanged && scene.program != 0 && !animating)
-            sceneCache.keep(viewport);
-        tracedInputs = inputs;
-        ++traced;
-    } else {
+    if (!sceneChanged && sceneCache.holds(viewport)) {
         sceneCache.present(viewport);
+        return;
     }
-    glEnable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    scene.bindProgram();
+    scene.setModelView(rotation);
+    scene.setTranslate(inputs.translation);
+    if (bits & DirtyMetrics) {
+        logger->debug("setMetrics");
+        scene.setMetrics(sceneFrame.metrics);
+    }
+    scene.draw(sceneFrame, bits, now);
+    scene.unbindProgram();
+    // A scene is kept when it is traced a second time for a frame that
+    // changed nothing in it: the copy is not worth its cost to a frame that
+    // follows a change (a new board, a drag, the start animation), and a
+    // scene without a program draws nothing to keep.
+    if (!sceneChanged && scene.program != 0 && !animating)
+        sceneCache.keep(viewport);
+    tracedInputs = inputs;
+    ++traced;
+}
 
+void TavloView::drawOverlay(float now)
+{
     // No overlay while the start animation runs.
     for (int pass = 0; pass < 2; ++pass) {
         if (now - animationStart >= BoardScene::animDuration) {
@@ -159,7 +160,6 @@ void TavloView::draw(int width, int height)
         }
         glUseProgram(0);
     }
-    glEnable(GL_BLEND);
 }
 
 int TavloView::takeSceneFrame(int bits)
@@ -175,7 +175,7 @@ int TavloView::takeSceneFrame(int bits)
         previewCopied = model->record.stonePreview;
         if (model->record.stonePreview && model->isOnBoard(hover)
             && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
-            board.setPreviewStone(hover, gameState.colourToMove);
+            board.setPreviewStone(hover, model->record.colourToMove);
         const double volume = board.collisionVolume;
         if (volume > 0.0) {
             bits |= DirtyLabels;
@@ -186,8 +186,8 @@ int TavloView::takeSceneFrame(int bits)
             board.collisionVolume = 0.0;
         }
         sceneFrame.size = board.size;
-        sceneFrame.capturedBlack = gameState.capturedBlack;
-        sceneFrame.capturedWhite = gameState.capturedWhite;
+        sceneFrame.capturedBlack = model->record.capturedBlack;
+        sceneFrame.capturedWhite = model->record.capturedWhite;
         std::copy(std::begin(board.points), std::end(board.points), sceneFrame.points.begin());
         std::copy(std::begin(model->ddc), std::end(model->ddc), sceneFrame.ddc.begin());
     }
@@ -237,8 +237,8 @@ void TavloView::onMove(const Move& move)
 std::pair<float, float> TavloView::unproject(float x, float y) const
 {
     const glm::mat4 M = trackball.rotationMatrix();
-    const glm::vec3 T = toVec(cameraTranslation);
-    const glm::vec3 e = glm::vec3(M * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
+    const glm::vec3 T = camera.target();
+    const glm::vec3 e = ViewCamera::eyeOffset(M);
     const glm::vec3 P = T + e;
     const glm::vec3 F = -e / glm::length(e);
     const glm::vec3 U = glm::normalize(glm::vec3(M * glm::vec4(0.0f, 0.1f, 0.0f, 0.0f)));
@@ -290,132 +290,35 @@ bool TavloView::toggleOverlay()
     return overlayEnabled;
 }
 
-// ---- camera
+// ---- camera: the drags and steps move the camera's state; the view asks for the frame
 
-void TavloView::updateCamera()
-{
-    const glm::mat4 B = trackball.baseMatrix();
-    const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
-    const double g = a.y;
-    const glm::vec3 S = toVec(savedTranslation);
-    const float h = g < 0.001 ? 0.0f : -S.y / a.y;
-    const glm::vec4 l = glm::normalize(trackball.rotationMatrix() * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
-    store(cameraTranslation, S + h * glm::vec3(a) - h * glm::vec3(l));
-}
+void TavloView::updateCamera() { camera.update(); }
 
 void TavloView::drag(float x, float y)
 {
-    pointerX = x;
-    pointerY = y;
-    const glm::vec3 S = toVec(savedTranslation);
-    const glm::mat4 B = trackball.baseMatrix();
-    // Before the first draw there are no sizes to scale by, and with the view
-    // axis parallel to the board there is no board distance: such steps are
-    // skipped rather than turning the camera into NaNs for good.
-    const bool sized = viewportWidth > 0.0f && viewportHeight > 0.0f && drawHeight > 0;
-    if (rotating) {
-        if (sized)
-            trackball.drag(x, y, viewportWidth, viewportHeight);
-        updateCamera();
+    if (camera.drag(x, y))
         dirtyBits |= DirtyRedraw;
-    } else if (zooming) {
-        if (!sized)
-            return;
-        const float dz = (y - dragStartY) * -6.0f / static_cast<float>(drawHeight);
-        store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, dz, 1.0f)));
-        dirtyBits |= DirtyRedraw;
-    } else if (panning) {
-        const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
-        const float t = -cameraTranslation[1] / a.y;
-        if (!sized || !std::isfinite(t))
-            return;
-        const float s = 2.0f * (3.0f - t) / 3.0f;
-        const float px = -(x - dragStartX) * s / static_cast<float>(drawHeight);
-        const float py = (y - dragStartY) * s / static_cast<float>(drawHeight);
-        store(cameraTranslation, S + glm::vec3(B * glm::vec4(px, py, 0.0f, 1.0f)));
-        dirtyBits |= DirtyRedraw;
-    }
 }
 
-void TavloView::beginRotate(float x, float y)
-{
-    if (rotating)
-        return;
-    dragStartX = x;
-    dragStartY = y;
-    rotating = true;
-    if (viewportWidth > 0.0f && viewportHeight > 0.0f)
-        trackball.button(1, x, y, viewportWidth, viewportHeight);
-}
-
-void TavloView::endRotate()
-{
-    trackball.button(0, pointerX, pointerY, viewportWidth, viewportHeight);
-    keepTranslation();
-    updateCamera();
-    rotating = false;
-}
-
-void TavloView::beginPan(float x, float y)
-{
-    if (panning)
-        return;
-    dragStartX = x;
-    dragStartY = y;
-    panning = true;
-}
-
-void TavloView::endPan()
-{
-    keepTranslation();
-    panning = false;
-}
-
-void TavloView::beginZoom(float x, float y)
-{
-    if (zooming)
-        return;
-    dragStartX = x;
-    dragStartY = y;
-    zooming = true;
-}
-
-void TavloView::endZoom()
-{
-    keepTranslation();
-    zooming = false;
-}
+void TavloView::beginRotate(float x, float y) { camera.begin(ViewCamera::Rotate, x, y); }
+void TavloView::endRotate() { camera.end(ViewCamera::Rotate); }
+void TavloView::beginPan(float x, float y) { camera.begin(ViewCamera::Pan, x, y); }
+void TavloView::endPan() { camera.end(ViewCamera::Pan); }
+void TavloView::beginZoom(float x, float y) { camera.begin(ViewCamera::Zoom, x, y); }
+void TavloView::endZoom() { camera.end(ViewCamera::Zoom); }
 
 void TavloView::wheelZoom(float dir)
 {
-    const glm::mat4 B = trackball.baseMatrix();
-    const glm::vec4 a = glm::normalize(B * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
-    const float t = -cameraTranslation[1] / a.y;
-    if (!std::isfinite(t))
-        return;
-    const double s = (static_cast<double>(t) - 3.0) * dir * static_cast<double>(0.2f) - static_cast<double>(0.01f);
-    const glm::vec3 S = toVec(savedTranslation);
-    store(cameraTranslation, S + glm::vec3(B * glm::vec4(0.0f, 0.0f, static_cast<float>(s), 1.0f)));
-    keepTranslation();
-    dirtyBits |= DirtyRedraw;
+    if (camera.wheelZoom(dir))
+        dirtyBits |= DirtyRedraw;
 }
 
-void TavloView::initCamera()
-{
-    trackball.orientation = Quaternion(-1.0, 1.0, 0.0, 0.0);
-    Quaternion::normalize(trackball.orientation);
-    store(cameraTranslation, glm::vec3(0.0f, 0.5f, 0.0f));
-    store(savedTranslation, glm::vec3(0.0f, 0.5f, 0.0f));
-    updateCamera();
-    keepTranslation();
-}
+void TavloView::initCamera() { camera.init(); }
 
 void TavloView::resetCamera()
 {
     // The whole camera goes back, a drag under way included: its button or key
     // still comes up later, and must then fold in nothing.
-    trackball.dropDrag();
-    rotating = panning = zooming = false;
-    initCamera();
+    camera.reset();
     startAnimation();
 }

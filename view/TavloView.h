@@ -18,6 +18,7 @@
 #include "view/SceneCache.h"
 #include "view/DirtyBits.h"
 #include "view/Trackball.h"
+#include "view/ViewCamera.h"
 #include "view/sound/SoundPlayer.h"
 
 class TavloModel;
@@ -98,27 +99,27 @@ public:
     BoardScene scene;
     TavloModel* model;
     bool continuous = false;
+    // The camera's state has one owner; the names below are that state
+    // under the names the rest of the program and its tests read it by.
+    ViewCamera camera;
+    Trackball& trackball = camera.trackball;
+    float (&savedTranslation)[3] = camera.savedTranslation;
+    float (&cameraTranslation)[3] = camera.cameraTranslation;
+    bool& rotating = camera.dragging[ViewCamera::Rotate];
+    bool& panning = camera.dragging[ViewCamera::Pan];
+    bool& zooming = camera.dragging[ViewCamera::Zoom];
+    const float& pointerX = camera.pointerX;
+    const float& pointerY = camera.pointerY;
+    const float& viewportWidth = camera.viewportWidth;
+    const float& viewportHeight = camera.viewportHeight;
+    const int& drawHeight = camera.drawHeight;
     int drawWidth = 0;
-    int drawHeight = 0;
-    float viewportWidth = 0.0f;
-    float viewportHeight = 0.0f;
-    float savedTranslation[3] = {0.0f, 0.0f, 0.0f};
-    float cameraTranslation[3] = {0.0f, 0.0f, 0.0f};
     float viewWidth = 1024.0f;
     float viewHeight = 768.0f;
     float animationOffset = 0.0f;
     float animationStart = 0.0f;
     bool animating = false;
-    bool rotating = false;
-    bool panning = false;
-    bool zooming = false;
-    Trackball trackball{1.0, 0.0, 0.0, 0.0};
-    float dragStartX = 0.0f;
-    float dragStartY = 0.0f;
-    float pointerX = 0.0f;
-    float pointerY = 0.0f;
     Board board{19};
-    GameState gameState;
     int dirtyBits = 0;
     int lastShaderMode = -1;
     // The model's stonePreview at the last board copy: a preview disarmed
@@ -141,11 +142,16 @@ private:
     };
 
     void construct();
+    // Takes a new context size: the viewport, the camera's drag scale and the
+    // start animation from now; returns the bits of a frame that redoes everything.
+    int adoptSize(int width, int height, float now);
+    // Traces the scene when what it shows changed, else shows the kept copy.
+    void showScene(int bits, float now);
+    // Both passes of the move-number overlay, once the start animation is over.
+    void drawOverlay(float now);
     // Brings the view's board up to date and copies what the trace needs, under
     // the model lock and the view lock; returns bits with what this adds.
     int takeSceneFrame(int bits);
-    // The next drag starts from where the camera's target is now.
-    void keepTranslation();
 
     SceneFrame sceneFrame; // UI thread: the scene's copy of the model and the view's board
     bool forceTrace = false;

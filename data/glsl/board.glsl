@@ -116,9 +116,23 @@ float gridInk(vec2 uv, vec2 f)
     return max(ink, valid ? dot0 : 0.0);
 }
 
-// Stone kinds: a fraction of 0.5 marks a dead stone, 0.25 a preview.
-bool isDeadKind(float kind) { return abs(fract(kind) - 0.5) < 0.1; }
-bool isPreviewKind(float kind) { return kind > 4.5 && abs(fract(kind) - 0.25) < 0.1; }
+// The kinds in stones[].z, as the board (game/Board.h, Board::kind*) writes
+// them: the two must say the same.
+const float kindNone = 0.0;
+const float kindBlackMark = 2.0;
+const float kindWhiteMark = 3.0;
+const float kindBlack = 5.0;
+const float kindWhite = 6.0;
+const float kindDeadOffset = 0.5;    // added to a stone in the other side's area
+const float kindPreviewOffset = 0.25; // added to a stone shown before it is played
+
+// Kinds are told apart halfway between them, so that the offsets stay on their side.
+bool isStoneKind(float kind) { return kind > kindBlack - 0.5; }
+bool isWhiteStoneKind(float kind) { return kind > kindWhite - kindPreviewOffset; }
+bool isMarkKind(float kind) { return kind > kindBlackMark - 0.5 && kind < kindWhiteMark + 0.5; }
+bool isBlackMarkKind(float kind) { return kind < kindBlackMark + 0.5; } // of a mark kind
+bool isDeadKind(float kind) { return abs(fract(kind) - kindDeadOffset) < 0.1; }
+bool isPreviewKind(float kind) { return isStoneKind(kind) && abs(fract(kind) - kindPreviewOffset) < 0.1; }
 
 // A territory marker painted on an empty point: a small square.
 float markerCoverage(vec2 local, float pix)

@@ -73,9 +73,9 @@ void main()
     albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked); // lacquer ink, near-black
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
+    bool marked = boardTop && isMarkKind(mark.z);
     float square = markerCoverage(rotation(mark.w) * (p.xz - mark.xy * ww), pix);
-    albedo = marked ? mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
+    albedo = marked ? mix(albedo, isBlackMarkKind(mark.z) ? vec3(0.02) : vec3(0.86, 0.85, 0.8), square) : albedo;
 
     // Outlines of the board and the bowls against the table behind them.
     float cover = board ? boardCoverage(p, n, ro, pix) : 1.0;
@@ -92,26 +92,15 @@ void main()
     float tz = min(max(s0, s1), t);
     ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
-    float columns = float(max(block.z, 1));
-    float bestT = t;
-    vec3 bestCentre = vec3(0.0);
-    float bestKind = 0.0;
-    float bestAngle = 0.0;
     BoundRay br = boundRay(rd);
+    StoneCandidate best = StoneCandidate(t, vec3(0.0), kindNone, 0.0, -1);
     // Two loops, so that each fetches only its own array: an index that
     // varies by pixel is a gather.
-    for (int i = 0; i < block.z * block.w; ++i) {
-        float row = floor((float(i) + 0.5) / columns);
-        vec4 s = stones[(block.y + int(row)) * NDIM + block.x + (i - int(row * columns))];
-        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float ts = iStoneBound(ro - c, br);
-        if (s.z > 4.5 && ts > 0.0 && ts < bestT) {
-            bestT = ts;
-            bestCentre = c;
-            bestKind = s.z;
-            bestAngle = s.w;
-        }
-    }
+    nearestBoardStone(ro, br, block, lift, best);
+    float bestT = best.t;
+    vec3 bestCentre = best.centre;
+    float bestKind = best.kind;
+    float bestAngle = best.angle;
     for (int i = 0; i < bowlCount; ++i) {
         vec3 c = ddc[i + max(hollowBowl, 0) * 32];
         c.y = rimY + 0.5 * h;
@@ -119,11 +108,11 @@ void main()
         if (ts > 0.0 && ts < bestT) {
             bestT = ts;
             bestCentre = c;
-            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
+            bestKind = hollowBowl == 0 ? kindBlack : kindWhite;
         }
     }
-    bool isStone = bestKind > 4.5;
-    bool white = bestKind > 5.75;
+    bool isStone = isStoneKind(bestKind);
+    bool white = isWhiteStoneKind(bestKind);
     bool dead = isDeadKind(bestKind);
     vec3 ps = ro + bestT * rd;
     vec3 ns = normalize((ps - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0));

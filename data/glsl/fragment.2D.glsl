@@ -45,7 +45,7 @@ void main()
         vec2 pt = clamp(base + vec2(float(n4 & 1), float(n4 >> 1)), 0.0, float(NDIM - 1));
         vec4 s = stones[int(pt.y) * NDIM + int(pt.x)];
         float dist = length(p.xz - s.xy * ww);
-        bool candidate = s.z > 1.5 && dist < best;
+        bool candidate = s.z > kindBlackMark - 0.5 && dist < best;
         best = candidate ? dist : best;
         found = candidate ? s : found;
     }
@@ -72,8 +72,8 @@ void main()
     vec3 capturedColour = bowl == 0 ? vec3(0.02) : mix(vec3(0.25), vec3(0.92, 0.91, 0.87), bowlRim);
     col = mix(col, capturedColour, bowlStone * inBowl);
 
-    bool isStone = found.z > 4.5;
-    bool white = found.z > 5.75;
+    bool isStone = isStoneKind(found.z);
+    bool white = isWhiteStoneKind(found.z);
     bool dead = isStone && isDeadKind(found.z);
     bool preview = isPreviewKind(found.z);
     vec2 dd = disc(best, r1, 0.1 * r1, pix);
@@ -83,8 +83,8 @@ void main()
     col = mix(col, stone, isStone ? dd.x * (preview ? mix(0.9, 0.4, dd.y) : 1.0) : 0.0);
     vec2 local = rotation(found.w) * (p.xz - found.xy * ww);
     float square = markerCoverage(local, pix);
-    bool marked = found.z > 1.5 && found.z < 3.5;
-    vec3 squareColour = (marked ? found.z < 2.5 : white) ? vec3(0.02) : vec3(0.9, 0.89, 0.85);
+    bool marked = isMarkKind(found.z);
+    vec3 squareColour = (marked ? isBlackMarkKind(found.z) : white) ? vec3(0.02) : vec3(0.9, 0.89, 0.85);
     col = mix(col, squareColour, (marked || dead) ? square : 0.0);
 
     col = seen ? col : vec3(0.02);

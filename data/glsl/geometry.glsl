@@ -83,6 +83,48 @@ float iStoneBound(vec3 o, BoundRay br)
     return disc > 0.0 ? t : -1.0;
 }
 
+// The nearest stone found so far along a ray, by its bound.
+struct StoneCandidate {
+    float t;
+    vec3 centre;
+    float kind;
+    float angle;
+    int index; // into stones[], -1 for a stone of a bowl
+};
+
+// The index in stones[] of cell, a point of block, and cell stepped on to the
+// block's next point: row by row, without a division.
+int stepThrough(ivec4 block, inout ivec2 cell)
+{
+    int idx = cell.y * NDIM + cell.x;
+    bool wrap = cell.x + 1 >= block.x + block.z;
+    cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
+    return idx;
+}
+
+// The centre of a board stone's bound, stones[] entry s.
+vec3 boardStoneCentre(vec4 s, float lift) { return vec3(s.x * ww, lift + 0.5 * h, s.y * ww); }
+
+// The board stones of block whose bound the ray meets before best.t, the
+// nearest kept in best.
+void nearestBoardStone(vec3 ro, BoundRay br, ivec4 block, float lift, inout StoneCandidate best)
+{
+    ivec2 cell = block.xy;
+    for (int n = 0; n < block.z * block.w; ++n) {
+        int idx = stepThrough(block, cell);
+        vec4 s = stones[idx];
+        vec3 c = boardStoneCentre(s, lift);
+        float t = iStoneBound(ro - c, br);
+        if (isStoneKind(s.z) && t > 0.0 && t < best.t) {
+            best.t = t;
+            best.centre = c;
+            best.kind = s.z;
+            best.angle = s.w;
+            best.index = idx;
+        }
+    }
+}
+
 // How much of the pixel lies inside a stone's outline, from the ray's closest
 // approach to the stone seen as its bounding ellipsoid (centre at -o from the
 // ray's origin). The ramp lies inside the outline: the pixel outside it never

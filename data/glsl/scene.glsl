@@ -145,39 +145,11 @@ vec3 wood(vec3 q, vec3 early, vec3 late, float rings)
 
 // ---- the scene
 
-Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
+// The bowls: outer wall, flat rim, or the hollow seen through the opening,
+// when nearer than what hit holds. Returns the bowl whose hollow the ray
+// enters there, or -1.
+int hitBowls(vec3 ro, vec3 rd, inout Hit hit)
 {
-    Hit hit;
-    hit.t = 1e9;
-    hit.mat = matNone;
-    hit.n = vec3(0.0, 1.0, 0.0);
-    hit.centre = vec3(0.0);
-    hit.kind = 0.0;
-    hit.angle = 0.0;
-    hit.index = -1;
-    hit.edge = 1.0;
-    hit.tBack = 1e9;
-    hit.matBack = matNone;
-    hit.nBack = hit.n;
-    hit.centreBack = vec3(0.0);
-
-    // Table.
-    float tt = (floorY - ro.y) / rd.y;
-    if (tt > 0.0) {
-        hit.t = tt;
-        hit.mat = matTable;
-    }
-
-    // Board.
-    vec3 bn;
-    float tb = iBoard(ro, rd, bn);
-    if (tb > 0.0 && tb < hit.t) {
-        hit.t = tb;
-        hit.n = bn;
-        hit.mat = bn.y > 0.5 ? matBoard : matBoardSide;
-    }
-
-    // Bowls: outer wall, flat rim, or the hollow seen through the opening.
     // A loop body runs at least once for every pixel, so the loop walks only
     // the bowls whose bounding sphere the ray meets: one pass for most pixels.
     vec2 outer0 = iSphere(ro - cc[0], rd, bowlRadius2 * bowlRadius2);
@@ -208,6 +180,42 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
             hollowBowl = hollow ? k : -1;
         }
     }
+    return hollowBowl;
+}
+
+Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
+{
+    Hit hit;
+    hit.t = 1e9;
+    hit.mat = matNone;
+    hit.n = vec3(0.0, 1.0, 0.0);
+    hit.centre = vec3(0.0);
+    hit.kind = kindNone;
+    hit.angle = 0.0;
+    hit.index = -1;
+    hit.edge = 1.0;
+    hit.tBack = 1e9;
+    hit.matBack = matNone;
+    hit.nBack = hit.n;
+    hit.centreBack = vec3(0.0);
+
+    // Table.
+    float tt = (floorY - ro.y) / rd.y;
+    if (tt > 0.0) {
+        hit.t = tt;
+        hit.mat = matTable;
+    }
+
+    // Board.
+    vec3 bn;
+    float tb = iBoard(ro, rd, bn);
+    if (tb > 0.0 && tb < hit.t) {
+        hit.t = tb;
+        hit.n = bn;
+        hit.mat = bn.y > 0.5 ? matBoard : matBoardSide;
+    }
+
+    int hollowBowl = hitBowls(ro, rd, hit);
 
     hit.tBack = hit.t;
     hit.matBack = hit.mat;
@@ -222,58 +230,33 @@ Hit trace(vec3 ro, vec3 rd, float lift, float pix0)
     float ta = max(min(s0, s1), 0.0);
     float tz = min(max(s0, s1), hit.t);
     ivec4 block = pointsNear(ro + ta * rd, ro + tz * rd, r1 * iww + 0.25, tz > ta);
-    float bestT = hit.t;
-    vec3 bestCentre = vec3(0.0);
-    float bestKind = 0.0;
-    float bestAngle = 0.0;
-    int bestIndex = -1;
     BoundRay br = boundRay(rd);
-    // The block's points row by row, stepped without a division.
-    ivec2 cell = block.xy;
-    for (int n = 0; n < block.z * block.w; ++n) {
-        int idx = cell.y * NDIM + cell.x;
-        bool wrap = cell.x + 1 >= block.x + block.z;
-        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
-        vec4 s = stones[idx];
-        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
-        float t = iStoneBound(ro - c, br);
-        if (s.z > 4.5 && t > 0.0 && t < bestT) {
-            bestT = t;
-            bestCentre = c;
-            bestKind = s.z;
-            bestAngle = s.w;
-            bestIndex = idx;
-        }
-    }
+    StoneCandidate best = StoneCandidate(hit.t, vec3(0.0), kindNone, 0.0, -1);
+    nearestBoardStone(ro, br, block, lift, best);
     int bowlCount = hollowBowl < 0 ? 0 : min(hollowBowl == 0 ? iBlackCapturedCount : iWhiteCapturedCount, 32);
     for (int n = 0; n < bowlCount; ++n) {
         int m = n + hollowBowl * 32;
         vec3 c = ddc[m];
         float t = iStoneBound(ro - c, br);
-        if (t > 0.0 && t < bestT) {
-            bestT = t;
-            bestCentre = c;
-            bestKind = hollowBowl == 0 ? 5.0 : 6.0;
-            bestAngle = float(m) * 2.4;
-            bestIndex = -1;
-        }
+        if (t > 0.0 && t < best.t)
+            best = StoneCandidate(t, c, hollowBowl == 0 ? kindBlack : kindWhite, float(m) * 2.4, -1);
     }
     vec3 nor;
-    float t = iStone(ro - bestCentre, rd, nor);
+    float t = iStone(ro - best.centre, rd, nor);
     // A ray that only grazes the thin gap between bound and stone takes the
     // bound, so that no hole opens where a farther stone was never tested.
-    vec3 onBound = (ro + bestT * rd - bestCentre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0);
+    vec3 onBound = (ro + best.t * rd - best.centre) * vec3(1.0, (r1 * r1) / (0.25 * h * h), 1.0);
     nor = t > 0.0 ? nor : normalize(onBound);
-    t = t > 0.0 ? t : bestT;
-    if (bestKind > 0.0 && t > 0.0 && t < hit.t) {
+    t = t > 0.0 ? t : best.t;
+    if (best.kind > kindNone && t > 0.0 && t < hit.t) {
         hit.t = t;
         hit.n = nor;
-        hit.mat = bestIndex >= 0 ? matStone : matBowlStone;
-        hit.centre = bestCentre;
-        hit.kind = bestKind;
-        hit.angle = bestAngle;
-        hit.index = bestIndex;
-        hit.edge = stoneCoverage(ro - bestCentre, br, pix0 * t);
+        hit.mat = best.index >= 0 ? matStone : matBowlStone;
+        hit.centre = best.centre;
+        hit.kind = best.kind;
+        hit.angle = best.angle;
+        hit.index = best.index;
+        hit.edge = stoneCoverage(ro - best.centre, br, pix0 * t);
     }
     return hit;
 }
@@ -291,16 +274,14 @@ vec2 stoneShadow(vec3 p, int self, float lift, bool onBoard, bool any)
     ivec2 cell = block.xy;
     float low = onBoard ? 1.0 : 0.35 * clamp(1.0 - (p.y - lift) / h, 0.0, 1.0);
     for (int n = 0; n < block.z * block.w; ++n) {
-        int idx = cell.y * NDIM + cell.x;
-        bool wrap = cell.x + 1 >= block.x + block.z;
-        cell = ivec2(wrap ? block.x : cell.x + 1, cell.y + int(wrap));
+        int idx = stepThrough(block, cell);
         vec4 s = stones[idx];
-        vec3 c = vec3(s.x * ww, lift + 0.5 * h, s.y * ww);
+        vec3 c = boardStoneCentre(s, lift);
         vec3 o = (c - p) * sc;
         float along = dot(o, ls);
         float miss = length(o - along * ls) - r1;
         float soft = penumbra * max(along, 0.0) + 0.15 * r1;
-        float occluder = s.z > 4.5 && idx != self && fract(s.z) != 0.25 ? 1.0 : 0.0; // previews cast nothing
+        float occluder = isStoneKind(s.z) && idx != self && fract(s.z) != kindPreviewOffset ? 1.0 : 0.0; // previews cast nothing
         vis *= 1.0 - occluder * (along > 0.0 ? 1.0 - smoothstep(-1.0, 1.0, miss / soft) : 0.0);
         // Contact darkening around the stone's foot.
         vec2 toFoot = p.xz - c.xz;
@@ -334,6 +315,50 @@ float spotAt(vec3 p)
     return (1.0 - 0.14 * smoothstep(0.0, 1.7, r)) * (1.0 - 0.6 * smoothstep(1.3, 3.6, r));
 }
 
+// The wood of a surface: one evaluation, its frame and colours chosen by the surface.
+vec3 woodAlbedo(int mat, vec3 pw, vec3 centre)
+{
+    bool bowl = mat == matBowl || mat == matBowlInside;
+    bool table = mat == matTable;
+    vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
+                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 0.45 + 0.05 * pw.z, pw.z));
+    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
+    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
+    return wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
+}
+
+// A slight chamfer on the board's top edges; the bowl's rim turned round
+// where it meets the hollow and the wall. One bend of the normal serves both.
+vec3 bentNormal(int mat, vec3 pw, vec3 nw, vec3 centre)
+{
+    float edge = 1.0 - max(abs(pw.x), abs(pw.z));
+    float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
+    vec2 fromAxis = pw.xz - centre.xz;
+    // Ramps on squared radii, r^2 - R^2 ~ 2R (r - R): no roots.
+    float rimOuter2 = bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y);
+    float rq2 = dot(fromAxis, fromAxis);
+    float lip = clamp(1.0 - (rq2 - bowlRadius * bowlRadius) * (1.0 / (2.0 * 0.015 * 0.283)), 0.0, 1.0)
+              - clamp(1.0 - (rimOuter2 - rq2) * (1.0 / (2.0 * 0.012 * 0.36)), 0.0, 1.0);
+    vec2 bend = mat == matBoard ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
+    return normalize(nw + vec3(bend.x, 0.0, bend.y));
+}
+
+// Stones: slate black with a broad soft highlight, shell white with its
+// faint growth stripes and sheen; the dead ones paler, with their owner's square.
+vec3 stoneAlbedo(Hit hit, bool isStone, vec3 n, vec2 local, float square, float pix0)
+{
+    bool dead = isStone && isDeadKind(hit.kind);
+    bool white = isWhiteStoneKind(hit.kind);
+    float stripeFreq = 38.0 / r1;
+    // A triangle wave serves as well as a sine at this faintness, and costs less.
+    float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
+    float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
+    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.016, 0.017, 0.019);
+    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
+    vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
+    return mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
+}
+
 vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
 {
     bool none = hit.mat == matNone;
@@ -354,15 +379,10 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     // Shadows and contact darkening on the board's top and its stones.
     vec2 sh = stoneShadow(p, hit.index, lift, hit.mat == matBoard, hit.mat == matBoard || hit.mat == matStone);
 
-    // Wood: one evaluation, its frame and colours chosen by the surface.
     bool bowl = mat == matBowl || mat == matBowlInside;
     bool table = mat == matTable;
     bool boardTop = mat == matBoard;
-    vec3 q = bowl ? (pw - centre).xzy + vec3(0.0, 0.9, 0.0)
-                  : (table ? pw.zyx * 0.8 + vec3(0.0, 2.6, 0.0) : vec3(pw.x + 3.1 + 0.03 * pw.z, pw.y + 0.45 + 0.05 * pw.z, pw.z));
-    vec3 early = bowl ? vec3(0.20, 0.07, 0.028) : (table ? vec3(0.10, 0.052, 0.026) : vec3(0.64, 0.37, 0.12));
-    vec3 late = bowl ? vec3(0.10, 0.035, 0.014) : (table ? vec3(0.058, 0.028, 0.013) : vec3(0.50, 0.25, 0.07));
-    vec3 albedo = wood(q, early, late, bowl ? 55.0 : (table ? 26.0 : 48.0));
+    vec3 albedo = woodAlbedo(mat, pw, centre);
 
     // Ink of the grid, and a territory square on the nearest empty point.
     vec2 uv = toPoints(pw);
@@ -370,28 +390,17 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float ink = gridInk(uv + (fitToPixels(onPlane) - onPlane), gridFootprint(tw, rd, 2.0 / (3.0 * iResolution.y)));
     ivec2 pt = ivec2(clamp(floor(uv + 0.5), 0.0, float(NDIM - 1)));
     vec4 mark = stones[pt.y * NDIM + pt.x];
-    bool marked = boardTop && mark.z > 1.5 && mark.z < 3.5;
+    bool marked = boardTop && isMarkKind(mark.z);
     // Lacquer ink: near-black, and it takes the board's sheen only faintly.
     float inked = boardTop ? ink : 0.0;
     albedo = mix(albedo, vec3(0.0025, 0.0022, 0.002), inked);
     // One square serves a territory mark on the surface and a dead stone's owner.
     vec2 local = rotation(isStone ? hit.angle : mark.w) * (isStone ? p.xz - hit.centre.xz : pw.xz - mark.xy * ww);
     float square = markerCoverage(local, isStone ? hit.t * 2.0 / (3.0 * iResolution.y) : pixw);
-    albedo = mix(albedo, mark.z < 2.5 ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
+    albedo = mix(albedo, isBlackMarkKind(mark.z) ? vec3(0.02) : vec3(0.86, 0.85, 0.80), marked ? square : 0.0);
 
-    // A slight chamfer on the board's top edges; the bowl's rim turned round
-    // where it meets the hollow and the wall. One bend of the normal serves both.
-    float edge = 1.0 - max(abs(pw.x), abs(pw.z));
-    float chamfer = 1.0 - smoothstep(0.0, 0.01, edge);
-    vec2 fromAxis = pw.xz - centre.xz;
-    // Ramps on squared radii, r^2 - R^2 ~ 2R (r - R): no roots.
-    float rimOuter2 = bowlRadius2 * bowlRadius2 - (rimY - centre.y) * (rimY - centre.y);
-    float rq2 = dot(fromAxis, fromAxis);
-    float lip = clamp(1.0 - (rq2 - bowlRadius * bowlRadius) * (1.0 / (2.0 * 0.015 * 0.283)), 0.0, 1.0)
-              - clamp(1.0 - (rimOuter2 - rq2) * (1.0 / (2.0 * 0.012 * 0.36)), 0.0, 1.0);
-    vec2 bend = boardTop ? pw.xz * (chamfer * 1.2) : (mat == matBowl && nw.y > 0.99 ? fromAxis * (-lip * 1.2 / bowlRadius) : vec2(0.0));
     vec3 face = nw; // the flat face's normal says which edges are outlines
-    nw = normalize(nw + vec3(bend.x, 0.0, bend.y));
+    nw = bentNormal(mat, pw, nw, centre);
 
     // The surface's light: its own shadows where it is the hit, softened
     // guesses under a stone's outline (the stone's own contact shade).
@@ -415,18 +424,8 @@ vec3 shade(vec3 ro, vec3 rd, Hit hit, float lift)
     float cover = mat == matBoard || mat == matBoardSide ? boardCoverage(pw, face, ro, pixw) : 1.0;
     cover = mat == matBowl ? sphereCoverage(ro - centre, rd, bowlRadius2, pix0 * tw) : cover;
 
-    // Stones: slate black with a broad soft highlight, shell white with its
-    // faint growth stripes and sheen; the dead ones paler.
-    bool dead = isStone && isDeadKind(hit.kind);
-    bool white = hit.kind > 5.75;
-    float stripeFreq = 38.0 / r1;
-    // A triangle wave serves as well as a sine at this faintness, and costs less.
-    float wave = abs(fract((local.x + 0.35 * local.y * local.y / r1) * stripeFreq * 0.159) - 0.5) * 4.0 - 1.0;
-    float stripes = wave * clamp(1.2 - hit.t * pix0 * stripeFreq * 0.25, 0.0, 1.0);
-    vec3 stone = white ? vec3(0.80, 0.785, 0.73) * (1.0 - 0.03 * stripes) : vec3(0.016, 0.017, 0.019);
-    stone = dead ? mix(stone, vec3(0.42, 0.34, 0.24), 0.55) : stone;
-    vec3 squareColour = white ? vec3(0.02) : vec3(0.86, 0.85, 0.80);
-    stone = mix(stone, squareColour, dead && n.y > 0.6 ? square : 0.0);
+    bool white = isWhiteStoneKind(hit.kind);
+    vec3 stone = stoneAlbedo(hit, isStone, n, local, square, pix0);
     float stoneAo = hit.mat == matBowlStone ? mix(0.3, 0.9, smoothstep(-0.8, 0.9, (p.y - rimY) / bowlRadius + 1.0)) : sh.y;
 
     // A preview stone: the stone to be, seen through on its face and nearly

@@ -30,7 +30,7 @@ protected:
     std::vector<std::string> players; // the names by player index
     Rocket::Core::ElementDocument* document = nullptr;
     GameState state; // the model's record
-    GameState shown; // what the labels show, as the view keeps it
+    HudLabels::Shown shown; // what the labels show
 };
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
     std::vector<std::string> players;
     Rocket::Core::ElementDocument* document = nullptr;
     GameState state;
-    GameState shown;
+    HudLabels::Shown shown;
 };
 
 } // namespace

@@ -18,7 +18,7 @@ TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
     ASSERT_NE(document, nullptr);
     std::vector<std::string> players;
     GameState state;
-    GameState shown;
+    HudLabels::Shown shown;
     const Rocket::Core::String problem = "The 2D board did not build (see the log)";
     const struct {
         GameMessage message;
@@ -38,4 +38,23 @@ TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
         EXPECT_EQ(HudLabels::update(document, state, shown, false, players, step.problem), step.redraw);
         EXPECT_EQ(text(document, "lblMessage"), step.shows);
     }
+}
+
+// Each HUD remembers what it showed: a second document, loaded while the
+// first already shows the problem, shows it too.
+TEST_F(HudSceneProblemTest, EachHudKeepsItsOwnMemoryOfTheProblem)
+{
+    const Rocket::Core::String problem = "The 3D board did not build (see the log)";
+    std::vector<std::string> players;
+    GameState state;
+    Rocket::Core::ElementDocument* first = load("first.rml", hud);
+    ASSERT_NE(first, nullptr);
+    HudLabels::Shown firstShown;
+    EXPECT_TRUE(HudLabels::update(first, state, firstShown, false, players, problem));
+    Rocket::Core::ElementDocument* second = load("second.rml", hud);
+    ASSERT_NE(second, nullptr);
+    HudLabels::Shown secondShown;
+    EXPECT_TRUE(HudLabels::update(second, state, secondShown, false, players, problem));
+    EXPECT_EQ(text(second, "lblMessage"), problem.c_str());
+    EXPECT_EQ(text(first, "lblMessage"), problem.c_str());
 }

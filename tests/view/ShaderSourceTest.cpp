@@ -197,8 +197,12 @@ TEST(ShaderSource, CompileErrorInAnIncludedFileNamesItsFileAndLine)
     GlslFolder folder;
     const std::string top = folder.write("top.glsl", "#version 330\n#include \"lib.glsl\"\nvoid main() {}\n");
     const std::string lib = folder.write("lib.glsl", "float f() { return 1.0; }\n\nfloat g() { return ; }\n");
+    const ExpandedShader expanded = expandShaderFile(top);
+    // Other shaders read in the meantime take nothing from the expansion's origins.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(expandShaderFile(lib).text.empty());
     LogCapture log;
-    EXPECT_EQ(shaderCompileFromString(GL_FRAGMENT_SHADER, readShaderFile(top)), 0u);
+    EXPECT_EQ(shaderCompileFromString(GL_FRAGMENT_SHADER, expanded), 0u);
     EXPECT_TRUE(log.contains("shaderCompileFromString(): Unable to compile: " + lib + ":3(")) << log.lines()[0].text;
 }
 

@@ -70,8 +70,6 @@ void ViewRig::setCaptured(int black, int white)
         model.dropCapturedStones(model.metrics, black, white);
         ++model.board.version;
     }
-    view->gameState.capturedBlack = black;
-    view->gameState.capturedWhite = white;
 }
 
 void ViewRig::setSpacing(bool withJitter)

@@ -261,6 +261,23 @@ TEST_F(View, APreviewDisarmedWithoutANewPositionLeavesNoStone)
     }
 }
 
+// The preview shows the stone of the side to move, as the record has it:
+// nothing besides the view (no HUD, no labels) needs to run for it.
+TEST_F(View, ThePreviewStoneIsOfTheSideToMove)
+{
+    rig.frame();
+    for (const Colour toMove : {Colour::White, Colour::Black, Colour::White}) {
+        {
+            std::lock_guard guard(rig.model.modelLock);
+            rig.model.record.colourToMove = toMove;
+            rig.model.record.stonePreview = true;
+        }
+        rig.view->updateHover(512, 384);
+        rig.frame();
+        EXPECT_EQ(rig.view->board.cell(9, 9).stone, toMove);
+    }
+}
+
 struct PickCase {
     float u; // X / s + N / 2
     int col;
