@@ -35,7 +35,7 @@ TEST(Model, ConstructionAndNewGame)
     LogCapture log;
     TavloModel model(nullptr, 19, 0, 0.0f);
     EXPECT_EQ(log.count("Preloading sounds...", spdlog::level::info), 1);
-    EXPECT_EQ(model.komi, 6.5f);
+    EXPECT_EQ(model.komi(), 6.5f);
     EXPECT_EQ(model.record.komi, 6.5f);
     EXPECT_EQ(model.record.message, GameMessage::NoResult);
     EXPECT_EQ(model.record.colourToMove, Colour::Black);
@@ -52,10 +52,10 @@ TEST(Model, ConstructionAndNewGame)
     } cases[] = {{19, 2, 0.0f, 0.5f}, {19, 0, 7.5f, 7.5f}, {9, 0, 0.0f, 6.5f}, {13, 3, 2.0f, 2.0f}};
     for (const auto& c : cases) {
         model.newGame(c.size, c.handicap, c.komi);
-        EXPECT_EQ(model.komi, c.expectedKomi);
+        EXPECT_EQ(model.komi(), c.expectedKomi);
         EXPECT_EQ(model.record.komi, c.expectedKomi);
-        EXPECT_EQ(model.handicap, c.handicap);
-        EXPECT_EQ(model.handicapSetting, c.handicap);
+        EXPECT_EQ(model.handicap(), c.handicap);
+        EXPECT_EQ(model.movesOnBoard().size(), 0u);
         EXPECT_EQ(model.record.handicap, c.handicap);
         EXPECT_EQ(model.boardSize(), c.size);
         EXPECT_EQ(model.metrics.size, static_cast<float>(c.size));
