@@ -261,7 +261,7 @@ void GameThread::refused(Player* player, const std::string& what, bool mayHavePl
     // it keeps the referee's position.
     if (mayHavePlayed)
         player->undo();
-    if (refusal.count < refusalLimit)
+    if (!refusedTooOften())
         return;
     logger->error("{} gave no usable move {} times in a row, the last {}: the game stops", player->getName(),
                   refusal.count, what);
@@ -274,6 +274,8 @@ void GameThread::accepted(const Player* player)
     if (player == refusal.player)
         refusal = {};
 }
+
+bool GameThread::refusedTooOften() const { return refusal.count >= refusalLimit; }
 
 bool GameThread::engineStopped(const Player* player) const
 {
@@ -552,11 +554,17 @@ bool GameThread::askForMove(Turn& turn, std::unique_lock<std::mutex>& game)
     asked = nullptr;
     if (turn.human)
         game.lock();
+    return true;
+}
+
+std::vector<Player*> GameThread::othersToTell(const Turn& turn) const
+{
+    std::vector<Player*> others;
     std::lock_guard roster(rosterLock);
     for (const auto& other : players)
         if (holdsSide(*other) && other.get() != turn.referee && other.get() != turn.player)
-            turn.others.push_back(other.get());
-    return true;
+            others.push_back(other.get());
+    return others;
 }
 
 bool GameThread::undoMoves(const Turn& turn)
@@ -689,7 +697,7 @@ bool GameThread::mustStop(const Turn& turn, bool valid)
         model->showMessage(GameMessage::EngineStopped, dead->getName());
         return true;
     }
-    return refusal.count >= refusalLimit;
+    return refusedTooOften();
 }
 
 void GameThread::run()
@@ -709,6 +717,7 @@ void GameThread::run()
         std::unique_lock game(gameLock, std::defer_lock);
         if (!askForMove(turn, game))
             continue;
+        turn.others = othersToTell(turn);
         const bool valid = dealWithMove(turn);
         if (valid)
             tellObservers(turn);

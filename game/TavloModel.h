@@ -97,7 +97,7 @@ public:
     std::vector<Move> history;
     // The plays and passes of the game as it stands: history less what the
     // referee took back. Its length is the number of the newest move.
-    // Changed only by the game thread's observer calls, under its game lock.
+    // While the turn loop runs, changed only under the game thread's game lock.
     std::vector<Move> standing;
     std::vector<Position> handicapStones; // Black's, as the referee placed them
     int droppedBlack = 0; // counts of the last drop into the bowls

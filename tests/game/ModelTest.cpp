@@ -349,6 +349,41 @@ TEST(Model, NewestStoneNumberFollowsTheGameAsItStands)
     EXPECT_EQ(model.newestStone(stone), 1);
 }
 
+// What an engine newly given a side is brought to: the handicap stones, then
+// the moves that stand, less those the referee took back.
+TEST(Model, MovesOnBoardAreTheHandicapStonesThenTheStandingMoves)
+{
+    TavloModel model(nullptr, 9, 0, 0.0f);
+    const std::vector<Position> stones = {Position{2, 2, 0, 0}, Position{6, 6, 0, 0}};
+    model.setHandicap(2, stones);
+    const Move white = moveOf(MoveType::Play, Colour::White, 4, 5);
+    model.onMove(white);
+    model.onMove(pass(Colour::Black));
+    model.onMove(moveOf(MoveType::Resign, Colour::White)); // ends the game, stands on no board
+    auto expectMoves = [&](const std::vector<Move>& expected) {
+        const auto moves = model.movesOnBoard();
+        ASSERT_EQ(moves.size(), expected.size());
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(moves[i].type, expected[i].type);
+            EXPECT_EQ(moves[i].colour, expected[i].colour);
+            EXPECT_EQ(moves[i].pos.col, expected[i].pos.col);
+            EXPECT_EQ(moves[i].pos.row, expected[i].pos.row);
+        }
+    };
+    const Move first = moveOf(MoveType::Play, Colour::Black, 2, 2);
+    const Move second = moveOf(MoveType::Play, Colour::Black, 6, 6);
+    expectMoves({first, second, white, pass(Colour::Black)});
+    EXPECT_EQ(model.handicap(), 2);
+    model.changeTurn(); // the referee took the pass back
+    expectMoves({first, second, white});
+    model.setHandicap(0, {});
+    expectMoves({white});
+    model.newGame(9, 0, 0.0f);
+    expectMoves({});
+    EXPECT_EQ(model.komi(), TavloModel::evenKomi);
+}
+
 TEST(Model, MoveFactoriesUseTheColourToMove)
 {
     TavloModel model(nullptr, 13, 0, 0.0f);
