@@ -271,5 +271,4 @@ private:
         const Player* player = nullptr;
         int count = 0;
     } refusal;
-
 };
