@@ -479,22 +479,17 @@ void GameController::setHandicap()
     int next;
     {
         std::lock_guard lock(model->modelLock);
-        next = model->handicapSetting + 1;
+        next = model->handicap() + 1;
     }
     if (!thread->setFixedHandicap(next))
         return;
     int handicap;
     {
         std::lock_guard lock(model->modelLock);
-        handicap = model->handicap;
+        handicap = model->handicap();
     }
-    const float komi = handicap > 0 ? 0.5f : 6.5f;
-    thread->setKomi(komi);
-    std::lock_guard lock(model->modelLock);
-    model->record.komi = komi;
-    model->handicapSetting = model->handicap;
-    model->record.handicap = model->handicapSetting;
-    if (model->handicap < 2) {
+    thread->setKomi(TavloModel::defaultKomi(handicap));
+    if (handicap < 2) {
         std::lock_guard viewLock(view->viewLock);
         view->board.moveCounter = 0;
     }

@@ -253,25 +253,26 @@ double Board::placeStone(const Position& pos, bool noPush)
 
     int budget = maxPushesPerPlacement;
     double result = 0.0;
-    const int neighbours[4][2] = {{pos.row + 1, pos.col}, {pos.row - 1, pos.col}, {pos.row, pos.col + 1}, {pos.row, pos.col - 1}};
-    for (const auto& [row, col] : neighbours) {
+    const int neighbours[4][2] = {{pos.col, pos.row + 1}, {pos.col, pos.row - 1}, {pos.col + 1, pos.row}, {pos.col - 1, pos.row}};
+    for (const auto& [col, row] : neighbours) {
         if (row < 0 || row >= size || col < 0 || col >= size)
             continue;
-        double v = pushStone(pos.row, pos.col, row, col, budget);
+        double v = pushStone(pos.col, pos.row, col, row, budget);
         if (v > result)
             result = v;
     }
     return result;
 }
 
-double Board::fixStone(int fromRow, int fromCol, int toRow, int toCol)
+double Board::fixStone(int fromCol, int fromRow, int toCol, int toRow)
 {
     int budget = maxPushesPerPlacement;
-    return pushStone(fromRow, fromCol, toRow, toCol, budget);
+    return pushStone(fromCol, fromRow, toCol, toRow, budget);
 }
 
-double Board::pushStone(int fromRow, int fromCol, int toRow, int toCol, int& budget)
+double Board::pushStone(int fromCol, int fromRow, int toCol, int toRow, int& budget)
 {
+    // The trace names each point row first.
     logger->debug("fixStone ({},{})/({},{})", fromRow, fromCol, toRow, toCol);
     if (budget <= 0)
         return 0.0;
@@ -305,8 +306,8 @@ double Board::pushStone(int fromRow, int fromCol, int toRow, int toCol, int& bud
     const float my = newY - oldY;
     float result = std::sqrt(std::sqrt(mx * mx + my * my) / static_cast<float>(size));
 
-    const int neighbours[4][2] = {{toRow + 1, toCol}, {toRow - 1, toCol}, {toRow, toCol + 1}, {toRow, toCol - 1}};
-    for (const auto& [row, col] : neighbours) {
+    const int neighbours[4][2] = {{toCol, toRow + 1}, {toCol, toRow - 1}, {toCol + 1, toRow}, {toCol - 1, toRow}};
+    for (const auto& [col, row] : neighbours) {
         if (row < 0 || row >= size || col < 0 || col >= size)
             continue;
         const BoardPoint& next = point(col, row);
@@ -314,7 +315,7 @@ double Board::pushStone(int fromRow, int fromCol, int toRow, int toCol, int& bud
         const float ny = next.y - newY;
         if (std::sqrt(nx * nx + ny * ny) > 1.01f * D)
             continue;
-        float v = static_cast<float>(pushStone(toRow, toCol, row, col, budget));
+        float v = static_cast<float>(pushStone(toCol, toRow, col, row, budget));
         if (v > result)
             result = v;
     }

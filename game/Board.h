@@ -36,7 +36,10 @@ static_assert(sizeof(BoardPoint) == 16, "the stone block packs four floats per p
 // A position as the referee reports it, with what the view needs to draw it.
 // A plain value with no lock; its owner's lock rules apply. Positions handed
 // to its operations must lie on the board (asserted, never checked at run
-// time). Cells are indexed col * 19 + row whatever the size; points row * N + col.
+// time). Every operation takes the column first, as cell(col, row) does. The
+// two arrays keep their own layouts, each computed only by its index helper:
+// cells col * 19 + row whatever the size, points row * N + col, the order the
+// scene's stone block reads them in.
 class Board {
 public:
     static constexpr int maxSize = 19;
@@ -83,7 +86,7 @@ public:
     double placeStone(const Position& pos, bool noPush);
     // The stone at "from" has moved: pushes the one at "to" away if they
     // touch, and on from there. Returns the largest push value.
-    double fixStone(int fromRow, int fromCol, int toRow, int toCol);
+    double fixStone(int fromCol, int fromRow, int toCol, int toRow);
 
     // Brings this (the view's) board to the source's position, placing only
     // the stones and markers that changed.
@@ -142,6 +145,6 @@ public:
     double collisionVolume = 0.0; // largest push since the owner last reset it
 
 private:
-    double pushStone(int fromRow, int fromCol, int toRow, int toCol, int& budget);
+    double pushStone(int fromCol, int fromRow, int toCol, int toRow, int& budget);
 };
 static_assert(sizeof(Board::points) == 361 * 16, "the stone block is 5,776 bytes");

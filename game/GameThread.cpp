@@ -258,13 +258,21 @@ void GameThread::refused(Player* player, const std::string& what, bool mayHavePl
     // it keeps the referee's position.
     if (mayHavePlayed)
         player->undo();
-    if (refusal.count < refusalLimit)
+    if (!refusedTooOften())
         return;
     logger->error("{} gave no usable move {} times in a row, the last {}: the game stops", player->getName(),
                   refusal.count, what);
     model->showMessage(byReferee ? GameMessage::EngineMoveRefused : GameMessage::EngineReplyUnusable,
                        player->getName(), what);
 }
+
+void GameThread::accepted(const Player* player)
+{
+    if (player == refusal.player)
+        refusal = {};
+}
+
+bool GameThread::refusedTooOften() const { return refusal.count >= refusalLimit; }
 
 bool GameThread::engineStopped(const Player* player) const
 {
@@ -434,7 +442,7 @@ void GameThread::restartStoppedEngines(bool toPosition)
     {
         std::lock_guard lock(model->modelLock);
         size = model->board.size;
-        komi = model->komi;
+        komi = model->komi();
     }
     bool restarted = false;
     for (size_t i = 0; i < engines.size() && i < engineEntries.size(); ++i) {
@@ -491,6 +499,204 @@ void GameThread::requireRunningEngines()
         }
 }
 
+bool GameThread::gameGoesOn(Colour& toMove)
+{
+    bool over, started;
+    {
+        std::lock_guard lock(model->modelLock);
+        over = model->gameOver;
+        started = model->gameStarted;
+        toMove = model->record.colourToMove;
+    }
+    return !over && started && !interruptRequested;
+}
+
+bool GameThread::findTurnPlayers(Turn& turn)
+{
+    {
+        std::lock_guard roster(rosterLock);
+        turn.referee = findReferee();
+        turn.player = findOnTurn(turn.toMove);
+    }
+    if (turn.referee == nullptr || turn.player == nullptr || interruptRequested)
+        return false;
+    turn.human = (turn.player->typeFlags & TypeHuman) != 0;
+    return true;
+}
+
+bool GameThread::askForMove(Turn& turn, std::unique_lock<std::mutex>& game)
+{
+    // An engine is asked under the game lock; the human waits for the user
+    // without it, so that the UI thread's try-lock can hand over a move.
+    if (!turn.human)
+        game.lock();
+    // Discard what was handed over while nobody asked, and only then
+    // publish the question: a move suggested from here on is kept.
+    turn.player->suggest(Move{MoveType::None, Position{}, turn.toMove});
+    asked = turn.player;
+    signalStart();
+    // An interrupt or a side change that came before `asked` was set
+    // could not wake the question; look again now that it is set.
+    bool stillOnTurn;
+    {
+        std::lock_guard roster(rosterLock);
+        stillOnTurn = (turn.player->roleFlags & sideBit(turn.toMove)) != 0;
+    }
+    if (interruptRequested || !stillOnTurn) {
+        asked = nullptr;
+        return false;
+    }
+    turn.move = turn.player->genmove(turn.toMove);
+    logger->debug("MOVE to {}, valid = {}", formatMove(turn.move), turn.move);
+    asked = nullptr;
+    if (turn.human)
+        game.lock();
+    return true;
+}
+
+std::vector<Player*> GameThread::othersToTell(const Turn& turn) const
+{
+    std::vector<Player*> others;
+    std::lock_guard roster(rosterLock);
+    for (const auto& other : players)
+        if (holdsSide(*other) && other.get() != turn.referee && other.get() != turn.player)
+            others.push_back(other.get());
+    return others;
+}
+
+bool GameThread::undoMoves(const Turn& turn)
+{
+    // The colour turns once for every move the referee takes back, and
+    // against a computer a second move goes too, so the user is on turn
+    // again. The model takes each back from its standing moves.
+    int undone = 0;
+    if (turn.referee->undo()) {
+        ++undone;
+        model->changeTurn();
+        Player* now = playerOnTurn();
+        if (now != nullptr && (now->typeFlags & TypeComputer) && turn.referee->undo()) {
+            ++undone;
+            model->changeTurn();
+        }
+    }
+    for (auto* other : turn.others) {
+        logger->debug("DEBUG play iter");
+        for (int i = 0; i < undone; ++i)
+            other->undo();
+    }
+    return undone > 0;
+}
+
+bool GameThread::playMove(const Turn& turn)
+{
+    const Move& move = turn.move;
+    bool onBoard = true;
+    if (move.type == MoveType::Play) {
+        std::lock_guard lock(model->modelLock);
+        onBoard = model->isOnBoard(move.pos);
+    }
+    if (!onBoard) {
+        logger->warn("Move {} lies off the board; not played", formatMove(move));
+        if (!turn.human)
+            refused(turn.player, printableText(formatVertex(move.pos), printableNameLimit), true, false);
+        return false;
+    }
+    const bool valid = turn.player == turn.referee || turn.referee->play(move);
+    if (!valid && !turn.referee->stopped()) {
+        const std::string what = move.type == MoveType::Pass ? "PASS" : formatVertex(move.pos);
+        if (turn.human)
+            model->showMessage(GameMessage::IllegalMove, what);
+        else
+            refused(turn.player, what, true, true);
+    }
+    // Only a move the referee accepted reaches the others, so no engine's
+    // position drifts from the referee's.
+    if (valid) {
+        accepted(turn.player);
+        for (auto* other : turn.others) {
+            logger->debug("DEBUG play iter");
+            other->play(move);
+        }
+    }
+    return valid;
+}
+
+void GameThread::unusableReply(const Turn& turn)
+{
+    // An engine's reply that holds no move counts as a refused move: asked
+    // again at once, it would mostly answer the same.
+    if (const Engine* engine = engineOf(turn.player); engine != nullptr && !engine->stopped() && !interruptRequested) {
+        const auto& unusable = engine->unusableReply();
+        refused(turn.player, unusable.text, unusable.mayHavePlayed, false);
+    }
+}
+
+bool GameThread::dealWithMove(const Turn& turn)
+{
+    switch (turn.move.type) {
+    case MoveType::Undo:
+        return undoMoves(turn);
+    case MoveType::Play:
+    case MoveType::Pass:
+        return playMove(turn);
+    case MoveType::Resign:
+        // A resignation ends the game; GTP has no move for it to tell.
+        return true;
+    case MoveType::None:
+        unusableReply(turn);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void GameThread::tellObservers(const Turn& turn)
+{
+    const Board& refereeBoard = turn.referee->showboard();
+    for (auto* observer : gameObservers)
+        observer->onMove(turn.move);
+    const Board copy(refereeBoard);
+    for (auto* observer : boardObservers)
+        observer->onBoardChanged(copy);
+}
+
+void GameThread::requestTerritory(const Turn& turn, bool valid)
+{
+    bool showTerritory, finalTerritory;
+    Colour toMove;
+    {
+        std::lock_guard lock(model->modelLock);
+        showTerritory = model->board.showTerritory;
+        finalTerritory = model->record.overReason == GameOverReason::TwoPasses;
+        toMove = model->record.colourToMove;
+    }
+    if (!showTerritory || !(valid || turn.move.type == MoveType::Interrupt))
+        return;
+    const Board copy(turn.referee->territory(finalTerritory, toMove));
+    // A referee stopped while it counted left no marks to count.
+    if (!turn.referee->stopped())
+        for (auto* observer : boardObservers)
+            observer->onBoardChanged(copy);
+}
+
+bool GameThread::mustStop(const Turn& turn, bool valid)
+{
+    {
+        std::lock_guard lock(model->modelLock);
+        if (model->gameOver)
+            return true;
+    }
+    // An engine whose process has ended answers nothing: asking it again
+    // would only repeat the failure every pause.
+    const Player* dead = engineStopped(turn.referee) ? turn.referee : engineStopped(turn.player) ? turn.player : nullptr;
+    if (!valid && dead != nullptr && !interruptRequested) {
+        logger->error("Engine {} has stopped: the game cannot go on", dead->getName());
+        model->showMessage(GameMessage::EngineStopped, dead->getName());
+        return true;
+    }
+    return refusedTooOften();
+}
+
 void GameThread::run()
 {
     running = true;
@@ -498,180 +704,23 @@ void GameThread::run()
     refusal = {};
 
     for (;;) {
-        bool over, started;
-        Colour toMove;
-        {
-            std::lock_guard lock(model->modelLock);
-            over = model->gameOver;
-            started = model->gameStarted;
-            toMove = model->record.colourToMove;
-        }
-        if (over || !started || interruptRequested)
+        Turn turn;
+        if (!gameGoesOn(turn.toMove))
             break;
-
-        Engine* referee;
-        Player* player;
-        {
-            std::lock_guard roster(rosterLock);
-            referee = findReferee();
-            player = findOnTurn(toMove);
-        }
-        if (referee == nullptr || player == nullptr || interruptRequested) {
+        if (!findTurnPlayers(turn)) {
             std::this_thread::sleep_for(loopPause);
             continue;
         }
-
-        const bool human = (player->typeFlags & TypeHuman) != 0;
         std::unique_lock game(gameLock, std::defer_lock);
-        if (!human)
-            game.lock();
-        // Discard what was handed over while nobody asked, and only then
-        // publish the question: a move suggested from here on is kept.
-        player->suggest(Move{MoveType::None, Position{}, toMove});
-        asked = player;
-        signalStart();
-        // An interrupt or a side change that came before `asked` was set
-        // could not wake the question; look again now that it is set.
-        bool stillOnTurn;
-        {
-            std::lock_guard roster(rosterLock);
-            stillOnTurn = (player->roleFlags & sideBit(toMove)) != 0;
-        }
-        if (interruptRequested || !stillOnTurn) {
-            asked = nullptr;
+        if (!askForMove(turn, game))
             continue;
-        }
-        const Move move = player->genmove(toMove);
-        logger->debug("MOVE to {}, valid = {}", formatMove(move), move);
-        asked = nullptr;
-        if (human)
-            game.lock();
-
-        bool valid = false;
-        std::vector<Player*> others;
-        {
-            std::lock_guard roster(rosterLock);
-            for (const auto& other : players)
-                if (holdsSide(*other) && other.get() != referee && other.get() != player)
-                    others.push_back(other.get());
-        }
-
-        switch (move.type) {
-        case MoveType::Undo: {
-            // The colour turns once for every move the referee takes back, and
-            // against a computer a second move goes too, so the user is on
-            // turn again.
-            int undone = 0;
-            if (referee->undo()) {
-                ++undone;
-                model->changeTurn();
-                Player* now = playerOnTurn();
-                if (now != nullptr && (now->typeFlags & TypeComputer) && referee->undo()) {
-                    ++undone;
-                    model->changeTurn();
-                }
-            }
-            valid = undone > 0;
-            standing.resize(standing.size() - std::min<size_t>(static_cast<size_t>(undone), standing.size()));
-            for (auto* other : others) {
-                logger->debug("DEBUG play iter");
-                for (int i = 0; i < undone; ++i)
-                    other->undo();
-            }
+        turn.others = othersToTell(turn);
+        const bool valid = dealWithMove(turn);
+        if (valid)
+            tellObservers(turn);
+        requestTerritory(turn, valid);
+        if (mustStop(turn, valid))
             break;
-        }
-        case MoveType::Play:
-        case MoveType::Pass: {
-            bool onBoard = true;
-            if (move.type == MoveType::Play) {
-                std::lock_guard lock(model->modelLock);
-                onBoard = model->isOnBoard(move.pos);
-            }
-            if (!onBoard) {
-                logger->warn("Move {} lies off the board; not played", formatMove(move));
-                if (!human)
-                    refused(player, printableText(formatVertex(move.pos), printableNameLimit), true, false);
-                break;
-            }
-            valid = player == referee || referee->play(move);
-            if (!valid && !referee->stopped()) {
-                const std::string what = move.type == MoveType::Pass ? "PASS" : formatVertex(move.pos);
-                if (human)
-                    model->showMessage(GameMessage::IllegalMove, what);
-                else
-                    refused(player, what, true, true);
-            }
-            // Only a move the referee accepted reaches the others, so no
-            // engine's position drifts from the referee's.
-            if (valid) {
-                if (player == refusal.player)
-                    refusal = {};
-                standing.push_back(move);
-                for (auto* other : others) {
-                    logger->debug("DEBUG play iter");
-                    other->play(move);
-                }
-            }
-            break;
-        }
-        case MoveType::Resign:
-            // A resignation ends the game; GTP has no move for it to tell.
-            valid = true;
-            break;
-        case MoveType::None:
-            // An engine's reply that holds no move counts as a refused move:
-            // asked again at once, it would mostly answer the same.
-            if (const Engine* engine = engineOf(player); engine != nullptr && !engine->stopped() && !interruptRequested) {
-                const auto& unusable = engine->unusableReply();
-                refused(player, unusable.text, unusable.mayHavePlayed, false);
-            }
-            break;
-        default:
-            break;
-        }
-
-        if (valid) {
-            const Board& refereeBoard = referee->showboard();
-            for (auto* observer : gameObservers)
-                observer->onMove(move);
-            const Board copy(refereeBoard);
-            for (auto* observer : boardObservers)
-                observer->onBoardChanged(copy);
-        }
-
-        bool showTerritory, finalTerritory;
-        {
-            std::lock_guard lock(model->modelLock);
-            showTerritory = model->board.showTerritory;
-            finalTerritory = model->record.overReason == GameOverReason::TwoPasses;
-            toMove = model->record.colourToMove;
-        }
-        if (showTerritory && (valid || move.type == MoveType::Interrupt)) {
-            const Board copy(referee->territory(finalTerritory, toMove));
-            // A referee stopped while it counted left no marks to count.
-            if (!referee->stopped())
-                for (auto* observer : boardObservers)
-                    observer->onBoardChanged(copy);
-        }
-
-        {
-            std::lock_guard lock(model->modelLock);
-            over = model->gameOver;
-        }
-        if (over)
-            break;
-
-        // An engine whose process has ended answers nothing: asking it again
-        // would only repeat the failure every pause.
-        const Player* dead = engineStopped(referee) ? referee : engineStopped(player) ? player : nullptr;
-        if (!valid && dead != nullptr && !interruptRequested) {
-            logger->error("Engine {} has stopped: the game cannot go on", dead->getName());
-            model->showMessage(GameMessage::EngineStopped, dead->getName());
-            break;
-        }
-        if (refusal.count >= refusalLimit)
-            break;
-
         game.unlock();
         std::this_thread::sleep_for(loopPause);
     }
@@ -743,12 +792,17 @@ int GameThread::changeSide(int side, int step)
 void GameThread::replayTo(Player& player)
 {
     logger->debug("Replaying history");
+    std::vector<Move> moves;
+    {
+        std::lock_guard lock(model->modelLock);
+        moves = model->movesOnBoard();
+    }
     // The engine may hold anything from an earlier stint: start it from the
     // empty board and give it exactly the moves that stand.
     player.clear();
-    for (const auto& move : standing)
+    for (const auto& move : moves)
         player.play(move);
-    logger->debug("Needs replaying history size={} for player with role={}", standing.size(), player.roleFlags);
+    logger->debug("Needs replaying history size={} for player with role={}", moves.size(), player.roleFlags);
 }
 
 void GameThread::newGame(int size)
@@ -756,49 +810,35 @@ void GameThread::newGame(int size)
     restartStoppedEngines(false);
     model->newGame(size, 0, 0); // takes the model lock itself
     float komi;
+    int handicap;
     {
         std::lock_guard lock(model->modelLock);
-        komi = model->komi;
-    }
-    {
-        std::lock_guard game(gameLock);
-        standing.clear();
+        komi = model->komi();
+        handicap = model->handicap();
     }
     for (const auto& player : players)
         player->boardsize(size);
     logger->debug("setting komi {}", komi);
-    {
-        std::lock_guard lock(model->modelLock);
-        model->komi = komi;
-    }
     for (const auto& player : players)
         player->komi(komi);
-    int handicap;
-    {
-        std::lock_guard lock(model->modelLock);
-        handicap = model->handicap;
-    }
     setFixedHandicap(handicap);
 }
 
 bool GameThread::setFixedHandicap(int count)
 {
     int size;
+    bool hadStones;
     {
         std::lock_guard lock(model->modelLock);
         if (model->gameStarted)
             return false;
         size = model->board.size;
+        hadStones = !model->movesOnBoard().empty();
     }
     Engine* referee = getReferee();
     if (referee == nullptr)
         return false;
 
-    bool hadStones;
-    {
-        std::lock_guard game(gameLock);
-        hadStones = !standing.empty();
-    }
     bool result = true;
     std::vector<Position> stones;
     if (count >= 2) {
@@ -821,18 +861,10 @@ bool GameThread::setFixedHandicap(int count)
             player->boardsize(size);
     }
 
-    {
-        std::lock_guard game(gameLock);
-        standing.clear();
-        for (const auto& stone : stones)
-            standing.push_back(Move{MoveType::Play, stone, Colour::Black});
-    }
-
     const Board& refereeBoard = referee->showboard();
     std::lock_guard lock(model->modelLock);
     model->record.colourToMove = count >= 2 ? Colour::White : Colour::Black;
-    model->handicap = count;
-    model->record.handicap = count;
+    model->setHandicap(count, stones);
     model->board = refereeBoard;
     return result;
 }
@@ -844,8 +876,7 @@ void GameThread::setKomi(float komi)
         if (model->gameStarted)
             return;
         logger->debug("setting komi {}", komi);
-        model->komi = komi;
-        model->record.komi = komi;
+        model->setKomi(komi);
     }
     for (const auto& player : players)
         player->komi(komi);

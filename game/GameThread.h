@@ -66,7 +66,9 @@ using EngineFactory = std::function<std::unique_ptr<Engine>(const std::string& n
 //
 // Locks, outermost first; a thread takes them only in this order:
 // 1. gameLock (here): the player being asked as the target of suggestions,
-//    all engine traffic while the loop runs, the observer calls, `standing`.
+//    all engine traffic while the loop runs, the observer calls. While the
+//    loop runs the model's standing moves change only under it, so an engine
+//    replayed under it gets a settled list.
 //    The loop holds it while an engine thinks and until the observers are
 //    told, never while the human waits for the user.
 // 2. rosterLock (here): every player's role bits, the contents of `engines`,
@@ -200,6 +202,41 @@ private:
     // and at refusalLimit in a row says so in the model's message. Loop
     // thread, game lock held.
     void refused(Player* player, const std::string& what, bool mayHavePlayed, bool byReferee);
+    // A move of player's that the referee accepted ends its run of refusals.
+    void accepted(const Player* player);
+    // The last engine's run of refusals has reached refusalLimit.
+    bool refusedTooOften() const;
+
+    // One pass of the turn loop: who is asked, by whom it is checked, and
+    // what they answered. Loop thread only.
+    struct Turn {
+        Colour toMove = Colour::Black;
+        Engine* referee = nullptr;
+        Player* player = nullptr; // on turn
+        bool human = false;
+        Move move;
+        std::vector<Player*> others; // told what the referee accepted
+    };
+    // The steps of run(), in their order.
+    // False once the game is over, not started or interrupted.
+    bool gameGoesOn(Colour& toMove);
+    // The referee and the player on turn; false while either is missing.
+    bool findTurnPlayers(Turn& turn);
+    // Publishes the question and waits for the answer. Leaves the game lock
+    // held whenever it returns true; false when the question was withdrawn.
+    bool askForMove(Turn& turn, std::unique_lock<std::mutex>& game);
+    // The players other than the referee and the one on turn that hold a side.
+    std::vector<Player*> othersToTell(const Turn& turn) const;
+    // Each true when the move counts; game lock held.
+    bool dealWithMove(const Turn& turn);
+    bool undoMoves(const Turn& turn);
+    bool playMove(const Turn& turn);
+    void unusableReply(const Turn& turn);
+    void tellObservers(const Turn& turn);
+    // Fresh territory marks when the display is on; game lock held.
+    void requestTerritory(const Turn& turn, bool valid);
+    // The game is over, an engine has stopped, or one refused too often.
+    bool mustStop(const Turn& turn, bool valid);
     void signalStart();
     void replayTo(Player& player);                 // caller holds gameLock
     // Takes the game lock, waiting at most engineWaitBound for the loop to let
@@ -236,9 +273,4 @@ private:
         const Player* player = nullptr;
         int count = 0;
     } refusal;
-
-    // The moves that stand on the referee's board, for bringing a newly
-    // assigned engine up to date: handicap stones, then accepted plays and
-    // passes, less those the referee took back. Guarded by gameLock.
-    std::vector<Move> standing;
 };

@@ -13,11 +13,6 @@ TavloModel::TavloModel(ElementGame* owner, int size, int handicap, float komi) :
 void TavloModel::newGame(int size, int newHandicap, float newKomi)
 {
     std::lock_guard guard(modelLock);
-    komi = newKomi;
-    if (newKomi == 0.0f)
-        komi = newHandicap > 0 ? 0.5f : 6.5f;
-    handicap = newHandicap;
-    handicapSetting = newHandicap;
     board.clear(size);
     history.clear();
     standing.clear();
@@ -30,8 +25,8 @@ void TavloModel::newGame(int size, int newHandicap, float newKomi)
     fresh.waiting = record.waiting;
     fresh.waitingFor = record.waitingFor;
     record = fresh;
-    record.komi = komi;
-    record.handicap = handicap;
+    setKomi(newKomi == 0.0f ? defaultKomi(newHandicap) : newKomi);
+    setHandicap(newHandicap, {});
     droppedBlack = 0;
     droppedWhite = 0;
     computeBoardMetrics(metrics, board.size);
@@ -100,6 +95,22 @@ Colour TavloModel::changeTurn()
     return turn();
 }
 
+void TavloModel::setHandicap(int count, const std::vector<Position>& stones)
+{
+    record.handicap = count;
+    handicapStones = stones;
+}
+
+std::vector<Move> TavloModel::movesOnBoard() const
+{
+    std::vector<Move> moves;
+    moves.reserve(handicapStones.size() + standing.size());
+    for (const auto& stone : handicapStones)
+        moves.push_back(Move{MoveType::Play, stone, Colour::Black});
+    moves.insert(moves.end(), standing.begin(), standing.end());
+    return moves;
+}
+
 int TavloModel::newestStone(Move& stone) const
 {
     for (auto at = standing.rbegin(); at != standing.rend(); ++at)
@@ -164,7 +175,7 @@ void TavloModel::countScore(const Move& last, ScoreBreakdown& out)
         }
         const int points = out.whiteTerritory + out.deadBlack + out.capturedBlack - out.blackTerritory - out.deadWhite
                            - out.capturedWhite;
-        score = static_cast<float>(points) + komi;
+        score = static_cast<float>(points) + komi();
     } else {
         // A resignation; any colour but Black counts as White's.
         score = last.colour == Colour::Black ? 1.0f : -1.0f;

@@ -36,7 +36,12 @@ public:
     TavloModel(const TavloModel&) = delete;
     TavloModel& operator=(const TavloModel&) = delete;
 
-    // A new game; komi 0 means 6.5, or 0.5 with a handicap. The controller's
+    // Komi of an even game, and of one where Black has handicap stones.
+    static constexpr float evenKomi = 6.5f;
+    static constexpr float handicapKomi = 0.5f;
+    static float defaultKomi(int handicap) { return handicap > 0 ? handicapKomi : evenKomi; }
+
+    // A new game; komi 0 means defaultKomi(handicap). The controller's
     // worker (or the constructor) with the turn loop stopped, while the UI
     // thread goes on reading the model under modelLock; takes modelLock, the
     // caller must not hold it.
@@ -59,6 +64,17 @@ public:
     // kept but no more stones are dropped into it.
     void dropCapturedStones(const BoardMetrics& metrics, int capturedBlack, int capturedWhite);
 
+    // Caller holds modelLock. Komi and handicap live in the record the GUI
+    // shows, and are written only through these.
+    float komi() const { return record.komi; }
+    int handicap() const { return record.handicap; }
+    void setKomi(float komi) { record.komi = komi; }
+    // The handicap and the stones the referee placed for it.
+    void setHandicap(int count, const std::vector<Position>& stones);
+    // What stands on the referee's board, as moves to bring an engine to its
+    // position: the handicap stones, then the standing moves. Caller holds modelLock.
+    std::vector<Move> movesOnBoard() const;
+
     // Caller holds modelLock.
     int boardSize() const { return board.size; }
     Move makePass() const { return Move{MoveType::Pass, Position{}, record.colourToMove}; }
@@ -74,8 +90,6 @@ public:
     // modelLock guards every member below.
     std::mutex modelLock;
     Board board{19}; // the referee's latest position, with the model's own counters and switches
-    float komi = 0.0f;
-    int handicap = 0;
     bool passSeen = false;    // the previous accepted move was a pass
     bool gameOver = false;
     bool gameStarted = false; // set by the game thread; handicap and komi are refused once set
@@ -83,13 +97,14 @@ public:
     std::vector<Move> history;
     // The plays and passes of the game as it stands: history less what the
     // referee took back. Its length is the number of the newest move.
+    // While the turn loop runs, changed only under the game thread's game lock.
     std::vector<Move> standing;
+    std::vector<Position> handicapStones; // Black's, as the referee placed them
     int droppedBlack = 0; // counts of the last drop into the bowls
     int droppedWhite = 0;
     glm::vec3 bowlStones[2 * bowlSlots] = {}; // first bowl's slots, then the second's
     BoardMetrics metrics;
     glm::vec3 ddc[2 * ddcPerBowl] = {}; // newest stones of the first bowl, then the second's
-    int handicapSetting = 0; // what the next handicap key asks for
     Position hover;          // the board point under the pointer
     BowlDrop bowlDrop;       // random source of the drop
 

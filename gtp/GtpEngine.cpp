@@ -171,7 +171,7 @@ void GtpEngine::markOpposite(const Position& pos)
 {
     if (!isOnBoard(pos, board_.size))
         return;
-    auto& cell = board_.cells[pos.col * 19 + pos.row];
+    auto& cell = board_.cell(pos.col, pos.row);
     cell.mark = opposite(cell.stone);
 }
 
@@ -189,7 +189,7 @@ bool GtpEngine::parseVertexList(const Reply& reply, Colour mark)
         if (mark == Colour::Empty)
             markOpposite(pos);
         else if (isOnBoard(pos, board_.size))
-            board_.cells[pos.col * 19 + pos.row].mark = mark;
+            board_.cell(pos.col, pos.row).mark = mark;
     }
     return true;
 }

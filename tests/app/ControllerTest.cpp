@@ -405,7 +405,7 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
              command("hand");
              return std::function<bool()>([] {
                  return underModelLock<bool>(
-                     [](TavloModel& m) { return m.handicap == 1 && m.record.komi == 0.5f && m.board.isEmpty(); });
+                     [](TavloModel& m) { return m.handicap() == 1 && m.record.komi == 0.5f && m.board.isEmpty(); });
              });
          }},
         {"key P on the empty board",

@@ -582,7 +582,7 @@ TEST(Board, PushingOnACrowdedBoardEnds)
             for (int r = 0; r < 19; ++r)
                 board.setStone(at((c * 7) % 19, r), (c + r) % 2 ? Colour::White : Colour::Black);
         board.collisionVolume = 0.0;
-        EXPECT_GE(board.fixStone(9, 9, 9, 10), 0.0);
+        EXPECT_GE(board.fixStone(9, 9, 10, 9), 0.0);
         for (int i = 0; i < 19 * 19; ++i) {
             EXPECT_TRUE(std::isfinite(board.points[i].x));
             EXPECT_TRUE(std::isfinite(board.points[i].y));

@@ -35,7 +35,7 @@ TEST(Model, ConstructionAndNewGame)
     LogCapture log;
     TavloModel model(nullptr, 19, 0, 0.0f);
     EXPECT_EQ(log.count("Preloading sounds...", spdlog::level::info), 1);
-    EXPECT_EQ(model.komi, 6.5f);
+    EXPECT_EQ(model.komi(), 6.5f);
     EXPECT_EQ(model.record.komi, 6.5f);
     EXPECT_EQ(model.record.message, GameMessage::NoResult);
     EXPECT_EQ(model.record.colourToMove, Colour::Black);
@@ -52,10 +52,10 @@ TEST(Model, ConstructionAndNewGame)
     } cases[] = {{19, 2, 0.0f, 0.5f}, {19, 0, 7.5f, 7.5f}, {9, 0, 0.0f, 6.5f}, {13, 3, 2.0f, 2.0f}};
     for (const auto& c : cases) {
         model.newGame(c.size, c.handicap, c.komi);
-        EXPECT_EQ(model.komi, c.expectedKomi);
+        EXPECT_EQ(model.komi(), c.expectedKomi);
         EXPECT_EQ(model.record.komi, c.expectedKomi);
-        EXPECT_EQ(model.handicap, c.handicap);
-        EXPECT_EQ(model.handicapSetting, c.handicap);
+        EXPECT_EQ(model.handicap(), c.handicap);
+        EXPECT_EQ(model.movesOnBoard().size(), 0u);
         EXPECT_EQ(model.record.handicap, c.handicap);
         EXPECT_EQ(model.boardSize(), c.size);
         EXPECT_EQ(model.metrics.size, static_cast<float>(c.size));
@@ -347,6 +347,41 @@ TEST(Model, NewestStoneNumberFollowsTheGameAsItStands)
     tell(moveOf(MoveType::Play, Colour::White, 10));
     Move stone;
     EXPECT_EQ(model.newestStone(stone), 1);
+}
+
+// What an engine newly given a side is brought to: the handicap stones, then
+// the moves that stand, less those the referee took back.
+TEST(Model, MovesOnBoardAreTheHandicapStonesThenTheStandingMoves)
+{
+    TavloModel model(nullptr, 9, 0, 0.0f);
+    const std::vector<Position> stones = {Position{2, 2, 0, 0}, Position{6, 6, 0, 0}};
+    model.setHandicap(2, stones);
+    const Move white = moveOf(MoveType::Play, Colour::White, 4, 5);
+    model.onMove(white);
+    model.onMove(pass(Colour::Black));
+    model.onMove(moveOf(MoveType::Resign, Colour::White)); // ends the game, stands on no board
+    auto expectMoves = [&](const std::vector<Move>& expected) {
+        const auto moves = model.movesOnBoard();
+        ASSERT_EQ(moves.size(), expected.size());
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(moves[i].type, expected[i].type);
+            EXPECT_EQ(moves[i].colour, expected[i].colour);
+            EXPECT_EQ(moves[i].pos.col, expected[i].pos.col);
+            EXPECT_EQ(moves[i].pos.row, expected[i].pos.row);
+        }
+    };
+    const Move first = moveOf(MoveType::Play, Colour::Black, 2, 2);
+    const Move second = moveOf(MoveType::Play, Colour::Black, 6, 6);
+    expectMoves({first, second, white, pass(Colour::Black)});
+    EXPECT_EQ(model.handicap(), 2);
+    model.changeTurn(); // the referee took the pass back
+    expectMoves({first, second, white});
+    model.setHandicap(0, {});
+    expectMoves({white});
+    model.newGame(9, 0, 0.0f);
+    expectMoves({});
+    EXPECT_EQ(model.komi(), TavloModel::evenKomi);
 }
 
 TEST(Model, MoveFactoriesUseTheColourToMove)

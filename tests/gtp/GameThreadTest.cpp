@@ -407,7 +407,7 @@ TEST(GameThreadGnuGo, FixedHandicapBeforeTheFirstMove)
     {
         std::lock_guard lock(game.model.modelLock);
         EXPECT_EQ(game.model.record.colourToMove, Colour::White);
-        EXPECT_EQ(game.model.handicap, 4);
+        EXPECT_EQ(game.model.handicap(), 4);
         int black = 0;
         for (const auto& cell : game.model.board.cells)
             black += cell.stone == Colour::Black;
@@ -423,7 +423,7 @@ TEST(GameThreadGnuGo, FixedHandicapBeforeTheFirstMove)
     EXPECT_TRUE(game.thread->setFixedHandicap(1));
     {
         std::lock_guard lock(game.model.modelLock);
-        EXPECT_EQ(game.model.handicap, 1);
+        EXPECT_EQ(game.model.handicap(), 1);
         EXPECT_TRUE(game.model.board.isEmpty());
     }
 
@@ -721,7 +721,7 @@ TEST(GameThreadFaults, ARefereeThatDiesPlacingTheHandicapIsSaid)
     game.newGame(9);
     game.thread->setFixedHandicap(3);
     std::lock_guard lock(game.model.modelLock);
-    EXPECT_EQ(game.model.handicap, 0);
+    EXPECT_EQ(game.model.handicap(), 0);
     EXPECT_EQ(game.model.record.message, GameMessage::EngineStopped);
     EXPECT_EQ(game.model.record.messageSubject, "Referee");
 }

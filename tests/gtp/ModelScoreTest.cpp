@@ -31,7 +31,7 @@ TEST_P(ModelScore, AgreesWithGnuGoFinalScore)
         ASSERT_TRUE(GtpClient::succeeded(referee.issueCommand(setup))) << setup;
 
     TavloModel model(nullptr, 9, 0, 0.0f);
-    ASSERT_EQ(model.komi, 6.5f);
+    ASSERT_EQ(model.komi(), 6.5f);
     Board board(19);
     int moves = 0;
     while (!model.gameOver) {
