@@ -21,13 +21,11 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <Rocket/Controls.h>
 #include <Rocket/Core.h>
 
 #include "app/DocumentManager.h"
 #include "app/ElementGame.h"
-#include "app/EventHandlerNewGame.h"
-#include "app/EventInstancer.h"
+#include "app/StartUp.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
@@ -84,27 +82,12 @@ protected:
         Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
             ADD_FAILURE() << caption << ": " << text;
         });
-        Shell::Start(".");
-        ASSERT_TRUE(Shell::CreateMainWindow("Tavlo", &render, 1024, 768, true));
-        Rocket::Core::SetRenderInterface(&render);
-        Rocket::Core::SetSystemInterface(&system);
-        ASSERT_TRUE(Rocket::Core::Initialise());
-        Rocket::Controls::Initialise();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), GLEW_OK);
-        context = Rocket::Core::CreateContext("main", Rocket::Core::Vector2i(1024, 768));
+        const StartUp started = startUp(render, system);
+        context = started.context;
         ASSERT_NE(context, nullptr);
-        WindowInput::SetTarget(context);
-        render.BindContext(context);
-        Shell::LoadGuiFonts("data/gui/");
-        auto* elements = new Rocket::Core::ElementInstancerGeneric<ElementGame>();
-        Rocket::Core::Factory::RegisterElementInstancer("game", elements);
-        elements->RemoveReference();
-        auto* listeners = new EventInstancer();
-        Rocket::Core::Factory::RegisterEventListenerInstancer(listeners);
-        listeners->RemoveReference();
-        DocumentManager::AddHandler("tavlo", new EventHandlerNewGame());
-        ASSERT_TRUE(DocumentManager::OpenDocument("tavlo"));
+        ASSERT_TRUE(started.libraryInitialised);
+        ASSERT_EQ(started.glewStatus, static_cast<unsigned>(GLEW_OK));
+        ASSERT_TRUE(started.documentOpened);
         Rocket::Core::ElementDocument* document = context->GetDocument("game_window");
         ASSERT_NE(document, nullptr);
         game = dynamic_cast<ElementGame*>(document->GetElementById("game"));
