@@ -331,7 +331,7 @@ TEST(ProgramDataFiles, BoardTakesClicksWhateverTheStyleSheetSaysOfItsParents)
         EXPECT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
         EXPECT_FALSE(std::regex_search(tavlo.log(), std::regex("The board has no room"))) << tavlo.log();
         if (std::string(c.name) == "no style sheet") {
-            std::this_thread::sleep_for(1500ms); // the frame for the move is on screen by then
+            EXPECT_TRUE(tavlo.waitForStill(tavlo.logMark())) << "the frames for the move did not end";
             tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-without-style-sheet.png");
         }
         tavlo.key("Escape");

@@ -183,7 +183,7 @@ TEST(ProgramEngine, ARefusedMoveLeavesNoPreviewStone)
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     const auto [x, y] = pixelOfVertex("K10");
-    std::this_thread::sleep_for(1s); // past the start animation
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << tavlo.log(); // past the start animation
     const Pixel empty = tavlo.meanPixel(x, y, 6);
 
     tavlo.click(x, y);

@@ -51,8 +51,12 @@ inline std::string run(const std::string& command)
 }
 
 
+// A log line that gives White to a player: one for each side change of White.
+inline const std::string whiteGiven = R"(Player\[[0-9]+\] newType = [^\n]*whsite = true\])";
+
 // Where a vertex of the 19 x 19 board lies in the 1024 x 768 window under the
 // starting camera (the grid runs from (211, 83) to (812, 684)).
+
 inline std::pair<int, int> pixelOfVertex(const std::string& vertex)
 {
     const int letter = vertex[0];
@@ -108,6 +112,34 @@ public:
             std::this_thread::sleep_for(50ms);
         }
         return false;
+    }
+    // How many times the log matches pattern.
+    long logMatches(const std::string& pattern) const
+    {
+        const std::string text = log();
+        const std::regex wanted(pattern);
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator());
+    }
+    // Where the log ends now: a mark for waitForStill.
+    size_t logMark() const { return log().size(); }
+    // Waits until two frame rates of 0.0 in a row are logged past mark: the
+    // frames for whatever changed before the first of them are on screen.
+    // (A frame drawn after the first is counted in the second.)
+    bool waitForStill(size_t mark, std::chrono::milliseconds limit = 60s) const
+    {
+        return waitUntil(
+            [&] {
+                const std::string text = log();
+                bool lastIdle = false;
+                for (size_t at = text.find("FPS: ", mark); at != std::string::npos; at = text.find("FPS: ", at + 1)) {
+                    const bool idle = text.compare(at, 9, "FPS: 0.0\n") == 0;
+                    if (idle && lastIdle)
+                        return true;
+                    lastIdle = idle;
+                }
+                return false;
+            },
+            limit, 50ms);
     }
     // The program's window, once it is shown.
     std::string window()
