@@ -195,6 +195,9 @@ struct ModeFiles {
     float lift;
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const ModeFiles& c, std::ostream* os) { *os << "mode " << c.mode; }
+
 class SceneModes : public testing::TestWithParam<ModeFiles> {};
 
 TEST_P(SceneModes, FilePairAndLift)
@@ -322,6 +325,8 @@ struct FrameWork {
     int stoneUploads; // "place stones via glBufferData()" lines
     int metricLines;  // "setMetrics" lines of the view
 };
+
+void PrintTo(const FrameWork& c, std::ostream* os) { *os << "bits " << c.bits; }
 
 class SceneUploads : public testing::TestWithParam<FrameWork> {};
 
@@ -459,6 +464,11 @@ struct GridCase {
     int size;
     float zoom; // wheel steps, negative closer
 };
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << ", " << c.size << " x " << c.size << ", zoom " << c.zoom;
+}
 
 class SceneGrid : public testing::TestWithParam<GridCase> {};
 
