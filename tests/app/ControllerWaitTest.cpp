@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "app/shell/ShellSystemInterface.h"
 #include "app/shell/WindowInput.h"
 #include "support/FakeEngineEntry.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -62,9 +64,10 @@ class ControllerWait : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder = fs::temp_directory_path() / ("tavlo-controller-wait-" + std::to_string(::getpid()));
+        scratch = std::make_unique<ScratchFolder>("controller-wait");
+        folder = scratch->path();
         fs::create_directories(folder / "config" / "engines.enabled");
-        fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", folder / "data");
+        scratch->linkSourceData();
         const std::string moves = "--moves " + someMoves();
         const auto entry = [](const char* file, const char* name, int flag, const std::string& options) {
             // The folder among the arguments tells this suite's processes apart.
@@ -139,7 +142,7 @@ protected:
         fs::current_path(TAVLO_SOURCE_DIR);
         if (!run("pgrep -f '" + (folder / "no-scrip[t]").string() + "'").empty())
             ADD_FAILURE() << "an engine process outlived the teardown";
-        fs::remove_all(folder);
+        scratch.reset();
     }
 
     static std::string run(const std::string& command)
@@ -242,6 +245,7 @@ protected:
     }
     static const Engine* engine(int index) { return game->thread.engines[static_cast<size_t>(index)]; }
 
+    static inline std::unique_ptr<ScratchFolder> scratch;
     static inline fs::path folder;
     static inline ShellRenderInterfaceOpenGL render;
     static inline ShellSystemInterface system;

@@ -21,6 +21,7 @@
 #include "PacedFifoReader.h"
 #include "PngWriter.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "support/WaitUntil.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -76,8 +77,6 @@ public:
     explicit Program(std::vector<std::string> args = {}, const std::string& workingDir = TAVLO_SOURCE_DIR,
                      const std::string& alsaConfig = testFile("sound/capture-device.conf"))
     {
-        folder = fs::temp_directory_path() / ("tavlo-program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(folder);
         const auto fifo = (folder / "capture.fifo").string();
         reader = std::make_unique<PacedFifoReader>(fifo, (folder / "capture.raw").string(), 44100.0 * 2 * 4, 120s);
         auto env = boost::this_process::environment();
@@ -93,7 +92,6 @@ public:
         if (child.running())
             child.terminate();
         reader->finish();
-        fs::remove_all(folder);
     }
     std::string log() const
     {
@@ -276,10 +274,10 @@ public:
         XCloseDisplay(display);
     }
 
-    fs::path folder;
-
 private:
-    static inline int counter = 0;
+    // First: it goes after the program and the reader that write into it.
+    ScratchFolder scratch{"program"};
+    const fs::path folder = scratch.path();
     std::unique_ptr<PacedFifoReader> reader;
     bp::child child;
     std::string windowId;

@@ -96,26 +96,22 @@ TEST(Program, TwoPassesEndTheGameWithTheScore)
 TEST(Program, MissingTopDocumentTearsDownAndEndsWithAFailure)
 {
     // Run from an empty folder: no document, no engines.
-    const auto empty = fs::temp_directory_path() / ("tavlo-empty-" + std::to_string(::getpid()));
-    fs::create_directories(empty);
-    Program tavlo({"-v", "debug"}, empty.string());
+    const ScratchFolder empty("empty");
+    Program tavlo({"-v", "debug"}, empty.path().string());
     EXPECT_NE(tavlo.waitForExit(), 0); // the box says it cannot go on
     const std::string log = tavlo.log();
     for (const char* line : {"Before context destroy", "Before Rocket shutdown", "Before Window Close"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    fs::remove_all(empty);
 }
 
 TEST(Program, NoRefereeEndsWithAMessageAndAFailure)
 {
-    const auto folder = fs::temp_directory_path() / ("tavlo-noreferee-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "config" / "engines.enabled");
-    fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", folder / "data");
-    std::ofstream(folder / "config" / "engines.enabled" / "gnugo") << "/usr/games\ngnugo\n--mode gtp\nGNU Go\n0\n";
-    Program tavlo({}, folder.string());
+    const ScratchFolder folder("noreferee");
+    folder.linkSourceData();
+    folder.write("config/engines.enabled/gnugo", "/usr/games\ngnugo\n--mode gtp\nGNU Go\n0\n");
+    Program tavlo({}, folder.path().string());
     EXPECT_NE(tavlo.waitForExit(), 0);
     EXPECT_NE(tavlo.log().find("is marked as referee"), std::string::npos) << tavlo.log();
-    fs::remove_all(folder);
 }
 
 TEST(Program, ButtonsRunTheirCommands)
