@@ -18,9 +18,9 @@
 #include <glm/glm.hpp>
 #include <Rocket/Core.h>
 
+#include "GuiStartUp.h"
 #include "app/DocumentManager.h"
 #include "app/ElementGame.h"
-#include "app/StartUp.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
@@ -37,22 +37,9 @@ class Controller : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The tests' own ALSA device, written to /dev/null.
-        setenv("ALSA_CONFIG_PATH", (std::string(TAVLO_TEST_DIR) + "/sound/capture-device.conf").c_str(), 1);
-        ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "x11") << "run under xvfb-run with SDL_VIDEODRIVER=x11";
-        Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
-            ADD_FAILURE() << caption << ": " << text;
-        });
-        const StartUp started = startUp(render, system);
-        context = started.context;
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(started.libraryInitialised);
-        ASSERT_EQ(started.glewStatus, static_cast<unsigned>(GLEW_OK));
-        ASSERT_TRUE(started.documentOpened);
-        document = context->GetDocument("game_window");
-        ASSERT_NE(document, nullptr);
-        game = dynamic_cast<ElementGame*>(document->GetElementById("game"));
-        ASSERT_NE(game, nullptr);
+        startTheGui(render, system, context, game);
+        if (game != nullptr)
+            document = game->GetOwnerDocument();
     }
     static void TearDownTestSuite()
     {
