@@ -1,27 +1,21 @@
-// The program's entry: log level from the command line, the window and its
-// OpenGL context, the GUI library with our interfaces, the top document
-// (which builds the game), then the event loop.
-#include <cstdio>
+// The program's entry: log level from the command line, the GUI's start-up
+// (the window, the GUI library, the top document, which builds the game),
+// then the event loop.
 #include <filesystem>
 #include <string>
 
-#include <GL/glew.h>
 #include <SDL.h>
-#include <Rocket/Controls.h>
 #include <Rocket/Core.h>
-#include <Rocket/Debugger.h>
 #include <spdlog/spdlog.h>
 
 #include "app/CommandLine.h"
 #include "app/DocumentManager.h"
 #include "app/ElementGame.h"
-#include "app/EventHandlerNewGame.h"
-#include "app/EventInstancer.h"
 #include "app/StandardDescriptors.h"
+#include "app/StartUp.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
-#include "app/shell/WindowInput.h"
 #include "game/Logger.h"
 #include "gtp/GtpClient.h"
 
@@ -92,44 +86,15 @@ int main(int argc, char** argv)
     spdlog::set_level(levelFromName(levelName));
 
     ShellRenderInterfaceOpenGL renderInterface;
-    Shell::Start(".");
+    ShellSystemInterface systemInterface;
     // The fast exit runs no destructor: the engines are ended here instead.
     Shell::SetExitHook(&GtpClient::endAll);
-    if (!Shell::CreateMainWindow("Tavlo", &renderInterface, 1024, 768, true)) {
-        Shell::Stop();
+    const StartUp started = startUp(renderInterface, systemInterface);
+    context = started.context;
+    if (context == nullptr)
         return -1;
-    }
 
-    Rocket::Core::SetRenderInterface(&renderInterface);
-    ShellSystemInterface systemInterface;
-    Rocket::Core::SetSystemInterface(&systemInterface);
-    Rocket::Core::Initialise();
-    Rocket::Controls::Initialise();
-
-    glewExperimental = GL_TRUE;
-    if (const GLenum error = glewInit(); error != GLEW_OK)
-        std::printf("Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(error)));
-
-    context = Rocket::Core::CreateContext("main", Rocket::Core::Vector2i(1024, 768));
-    if (context == nullptr) {
-        Rocket::Core::Shutdown();
-        Shell::Stop();
-        return -1;
-    }
-    Rocket::Debugger::Initialise(context);
-    WindowInput::SetTarget(context);
-    renderInterface.BindContext(context);
-    Shell::LoadGuiFonts("data/gui/");
-
-    auto* elementInstancer = new Rocket::Core::ElementInstancerGeneric<ElementGame>();
-    Rocket::Core::Factory::RegisterElementInstancer("game", elementInstancer);
-    elementInstancer->RemoveReference();
-    auto* eventInstancer = new EventInstancer();
-    Rocket::Core::Factory::RegisterEventListenerInstancer(eventInstancer);
-    eventInstancer->RemoveReference();
-    DocumentManager::AddHandler("tavlo", new EventHandlerNewGame());
-
-    if (DocumentManager::OpenDocument("tavlo")) {
+    if (started.documentOpened) {
         gameElement = findGameElement(logger);
         Shell::RunLoop(gameElement ? gameLoopCallback : documentLoopCallback); // ends the process
     }

@@ -16,13 +16,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
-#include <Rocket/Controls.h>
 #include <Rocket/Core.h>
 
+#include "GuiStartUp.h"
 #include "app/DocumentManager.h"
 #include "app/ElementGame.h"
-#include "app/EventHandlerNewGame.h"
-#include "app/EventInstancer.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
@@ -33,43 +31,15 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The program's start-up, as the entry point does it, once for all rows: a
-// window does not always come back after an earlier one ended.
+// The program's own start-up, once for all rows: a window does not always
+// come back after an earlier one ended.
 class Controller : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The tests' own ALSA device, written to /dev/null.
-        setenv("ALSA_CONFIG_PATH", (std::string(TAVLO_TEST_DIR) + "/sound/capture-device.conf").c_str(), 1);
-        ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "x11") << "run under xvfb-run with SDL_VIDEODRIVER=x11";
-        Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
-            ADD_FAILURE() << caption << ": " << text;
-        });
-        Shell::Start(".");
-        ASSERT_TRUE(Shell::CreateMainWindow("Tavlo", &render, 1024, 768, true));
-        Rocket::Core::SetRenderInterface(&render);
-        Rocket::Core::SetSystemInterface(&system);
-        ASSERT_TRUE(Rocket::Core::Initialise());
-        Rocket::Controls::Initialise();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), GLEW_OK);
-        context = Rocket::Core::CreateContext("main", Rocket::Core::Vector2i(1024, 768));
-        ASSERT_NE(context, nullptr);
-        WindowInput::SetTarget(context);
-        render.BindContext(context);
-        Shell::LoadGuiFonts("data/gui/");
-        auto* elements = new Rocket::Core::ElementInstancerGeneric<ElementGame>();
-        Rocket::Core::Factory::RegisterElementInstancer("game", elements);
-        elements->RemoveReference();
-        auto* listeners = new EventInstancer();
-        Rocket::Core::Factory::RegisterEventListenerInstancer(listeners);
-        listeners->RemoveReference();
-        DocumentManager::AddHandler("tavlo", new EventHandlerNewGame());
-        ASSERT_TRUE(DocumentManager::OpenDocument("tavlo"));
-        document = context->GetDocument("game_window");
-        ASSERT_NE(document, nullptr);
-        game = dynamic_cast<ElementGame*>(document->GetElementById("game"));
-        ASSERT_NE(game, nullptr);
+        startTheGui(render, system, context, game);
+        if (game != nullptr)
+            document = game->GetOwnerDocument();
     }
     static void TearDownTestSuite()
     {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -21,18 +22,17 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <Rocket/Controls.h>
 #include <Rocket/Core.h>
 
+#include "GuiStartUp.h"
 #include "app/DocumentManager.h"
 #include "app/ElementGame.h"
-#include "app/EventHandlerNewGame.h"
-#include "app/EventInstancer.h"
 #include "app/shell/Shell.h"
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
 #include "app/shell/WindowInput.h"
 #include "support/FakeEngineEntry.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -64,9 +64,10 @@ class ControllerWait : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder = fs::temp_directory_path() / ("tavlo-controller-wait-" + std::to_string(::getpid()));
+        scratch = std::make_unique<ScratchFolder>("controller-wait");
+        folder = scratch->path();
         fs::create_directories(folder / "config" / "engines.enabled");
-        fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", folder / "data");
+        scratch->linkSourceData();
         const std::string moves = "--moves " + someMoves();
         const auto entry = [](const char* file, const char* name, int flag, const std::string& options) {
             // The folder among the arguments tells this suite's processes apart.
@@ -79,36 +80,9 @@ protected:
         std::ofstream(folder / "no-script");
         fs::current_path(folder);
 
-        setenv("ALSA_CONFIG_PATH", (std::string(TAVLO_TEST_DIR) + "/sound/capture-device.conf").c_str(), 1);
-        ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "x11") << "run under xvfb-run with SDL_VIDEODRIVER=x11";
-        Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
-            ADD_FAILURE() << caption << ": " << text;
-        });
-        Shell::Start(".");
-        ASSERT_TRUE(Shell::CreateMainWindow("Tavlo", &render, 1024, 768, true));
-        Rocket::Core::SetRenderInterface(&render);
-        Rocket::Core::SetSystemInterface(&system);
-        ASSERT_TRUE(Rocket::Core::Initialise());
-        Rocket::Controls::Initialise();
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), GLEW_OK);
-        context = Rocket::Core::CreateContext("main", Rocket::Core::Vector2i(1024, 768));
-        ASSERT_NE(context, nullptr);
-        WindowInput::SetTarget(context);
-        render.BindContext(context);
-        Shell::LoadGuiFonts("data/gui/");
-        auto* elements = new Rocket::Core::ElementInstancerGeneric<ElementGame>();
-        Rocket::Core::Factory::RegisterElementInstancer("game", elements);
-        elements->RemoveReference();
-        auto* listeners = new EventInstancer();
-        Rocket::Core::Factory::RegisterEventListenerInstancer(listeners);
-        listeners->RemoveReference();
-        DocumentManager::AddHandler("tavlo", new EventHandlerNewGame());
-        ASSERT_TRUE(DocumentManager::OpenDocument("tavlo"));
-        Rocket::Core::ElementDocument* document = context->GetDocument("game_window");
-        ASSERT_NE(document, nullptr);
-        game = dynamic_cast<ElementGame*>(document->GetElementById("game"));
-        ASSERT_NE(game, nullptr);
+        startTheGui(render, system, context, game);
+        if (HasFatalFailure())
+            return;
         watchdog = std::thread([] {
             while (!stopWatch) {
                 const auto started = passStarted.load();
@@ -156,7 +130,7 @@ protected:
         fs::current_path(TAVLO_SOURCE_DIR);
         if (!run("pgrep -f '" + (folder / "no-scrip[t]").string() + "'").empty())
             ADD_FAILURE() << "an engine process outlived the teardown";
-        fs::remove_all(folder);
+        scratch.reset();
     }
 
     static std::string run(const std::string& command)
@@ -259,6 +233,7 @@ protected:
     }
     static const Engine* engine(int index) { return game->thread.engines[static_cast<size_t>(index)]; }
 
+    static inline std::unique_ptr<ScratchFolder> scratch;
     static inline fs::path folder;
     static inline ShellRenderInterfaceOpenGL render;
     static inline ShellSystemInterface system;

@@ -47,19 +47,16 @@ const char* const bitmapFont = "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal-
 // A scratch copy of data/ and config/ to run the program in.
 class DataCopy {
 public:
-    DataCopy() : dir(fs::temp_directory_path() / ("tavlo-data-files-" + std::to_string(::getpid())))
+    DataCopy()
     {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         fs::copy(fs::path(TAVLO_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
         fs::copy(fs::path(TAVLO_SOURCE_DIR) / "config", dir / "config", fs::copy_options::recursive);
     }
-    ~DataCopy() { fs::remove_all(dir); }
     fs::path path(const std::string& relative) const { return dir / relative; }
-    std::string folder() const { return dir.string(); }
+    std::string folder() const { return dir.path().string(); }
 
 private:
-    fs::path dir;
+    ScratchFolder dir{"data-files"};
 };
 
 enum class End {
@@ -331,7 +328,7 @@ TEST(ProgramDataFiles, BoardTakesClicksWhateverTheStyleSheetSaysOfItsParents)
         EXPECT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
         EXPECT_FALSE(std::regex_search(tavlo.log(), std::regex("The board has no room"))) << tavlo.log();
         if (std::string(c.name) == "no style sheet") {
-            std::this_thread::sleep_for(1500ms); // the frame for the move is on screen by then
+            EXPECT_TRUE(tavlo.waitForStill(tavlo.logMark())) << "the frames for the move did not end";
             tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-without-style-sheet.png");
         }
         tavlo.key("Escape");

@@ -7,16 +7,13 @@ namespace {
 
 // A working folder of its own: the engines folder the case needs, and the
 // run-time data of the source tree.
-class ScratchFolder {
+class EnginesFolder {
 public:
-    ScratchFolder()
+    EnginesFolder()
     {
-        path = fs::temp_directory_path() / ("tavlo-engines-program-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter++));
         fs::create_directories(path / "config" / "engines.enabled");
-        fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", path / "data");
+        scratch.linkSourceData();
     }
-    ~ScratchFolder() { fs::remove_all(path); }
     // A fake engine entry; the folder's path among its arguments tells its process apart.
     void fakeEngineEntry(const std::string& name, const std::string& options, int flag, const std::string& script = "")
     {
@@ -26,10 +23,12 @@ public:
     }
     // The bracket keeps the shell that runs pgrep from matching itself.
     bool engineProcessLeft() const { return !run("pgrep -f '" + (path / "no-scrip[t]").string() + "'").empty(); }
-    fs::path path;
 
 private:
-    static inline int counter = 0;
+    ScratchFolder scratch{"engines-program"};
+
+public:
+    const fs::path path = scratch.path();
 };
 
 int fpsLines(const Program& tavlo)
@@ -54,7 +53,7 @@ std::chrono::milliseconds quitTime(Program& tavlo, int& exitCode)
 
 TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Hanger", "--hang-on genmove", 1);
     Program tavlo({"-v", "debug"}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
@@ -81,7 +80,7 @@ TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
 
 TEST(ProgramEngine, AnEngineSlowToAnswerDoesNotHoldTheFirstFrames)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Slow", "--delay-ms 1500", 1);
     Program tavlo({}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
@@ -98,7 +97,7 @@ TEST(ProgramEngine, AnEngineSlowToAnswerDoesNotHoldTheFirstFrames)
 
 TEST(ProgramEngine, AStartUpThatTakesLongIsSaidAndItsClicksAreDropped)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Slow", "--delay-ms 700", 1);
     Program tavlo({"-v", "debug"}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
@@ -117,7 +116,7 @@ TEST(ProgramEngine, AStartUpThatTakesLongIsSaidAndItsClicksAreDropped)
 
 TEST(ProgramEngine, ARefereeDeadAtStartIsShownAndEndsTheProgram)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Dead", "--exit-on boardsize", 1);
     Program tavlo({}, folder.path.string());
     EXPECT_NE(tavlo.waitForExit(30s), 0);
@@ -127,7 +126,7 @@ TEST(ProgramEngine, ARefereeDeadAtStartIsShownAndEndsTheProgram)
 
 TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Slow", "--delay-ms 700", 1, "genmove W\t= D4\\n\\n\n");
     Program tavlo({"-v", "debug"}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
@@ -148,7 +147,7 @@ TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
 
 TEST(ProgramEngine, AnOptionalEngineThatCannotStartIsLeftOut)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Good", "", 1);
     std::ofstream(folder.path / "config" / "engines.enabled" / "Bad") << "/nowhere\nno-such-engine\n\nBad\n0\n";
     Program tavlo({"-v", "debug"}, folder.path.string());
@@ -163,7 +162,7 @@ TEST(ProgramEngine, AnOptionalEngineThatCannotStartIsLeftOut)
 
 TEST(ProgramEngine, AMissingEnginesFolderIsSaidSo)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     fs::remove(folder.path / "config" / "engines.enabled");
     Program tavlo({}, folder.path.string());
     EXPECT_NE(tavlo.waitForExit(30s), 0);
@@ -177,13 +176,13 @@ TEST(ProgramEngine, AMissingEnginesFolderIsSaidSo)
 // the refusal is shown and the preview stone goes with the hint.
 TEST(ProgramEngine, ARefusedMoveLeavesNoPreviewStone)
 {
-    ScratchFolder folder;
+    EnginesFolder folder;
     folder.fakeEngineEntry("Referee", "--refuse-vertex K10", 1);
     Program tavlo({"-v", "debug"}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     const auto [x, y] = pixelOfVertex("K10");
-    std::this_thread::sleep_for(1s); // past the start animation
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << tavlo.log(); // past the start animation
     const Pixel empty = tavlo.meanPixel(x, y, 6);
 
     tavlo.click(x, y);

@@ -69,20 +69,17 @@ TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
     };
     int n = 0;
     for (const auto& c : cases) {
-        const auto work = fs::temp_directory_path() / ("tavlo-engines-end-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(n));
+        const ScratchFolder work("engines-end");
         const std::string tag = "--tag-" + std::to_string(::getpid()) + "-" + std::to_string(n++);
-        fs::create_directories(work / "config" / "engines.enabled");
-        fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", work / "data");
-        std::ofstream(work / "config" / "engines.enabled" / "referee")
-            << "/usr/games\ngnugo\n--mode gtp --level 1\nGNU Go\n1\n";
-        std::ofstream(work / "config" / "engines.enabled" / "stubborn")
-            << fakeEngineDescription("Stubborn", 0, "--hang-on quit --ignore-term " + tag);
+        work.linkSourceData();
+        work.write("config/engines.enabled/referee", "/usr/games\ngnugo\n--mode gtp --level 1\nGNU Go\n1\n");
+        work.write("config/engines.enabled/stubborn",
+                   fakeEngineDescription("Stubborn", 0, "--hang-on quit --ignore-term " + tag));
 
         std::set<int> engines;
         int programPid = 0;
         {
-            Program tavlo({}, work.string());
+            Program tavlo({}, work.path().string());
             ASSERT_FALSE(tavlo.window().empty()) << c.way << tavlo.log();
             ASSERT_TRUE(tavlo.waitForLog("FPS: ")) << c.way << tavlo.log();
             // The engines start beside the first frames, not before them.
@@ -106,6 +103,5 @@ TEST(ProgramEngines, EndWithTheProgramOnEveryWayOut)
         // one that would have gone on for ever.
         for (int pid : engines)
             EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid))) << c.way << ": engine " << pid << " is left";
-        fs::remove_all(work);
     }
 }

@@ -21,6 +21,7 @@
 #include "PacedFifoReader.h"
 #include "PngWriter.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "support/WaitUntil.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -51,8 +52,12 @@ inline std::string run(const std::string& command)
 }
 
 
+// A log line that gives White to a player: one for each side change of White.
+inline const std::string whiteGiven = R"(Player\[[0-9]+\] newType = [^\n]*whsite = true\])";
+
 // Where a vertex of the 19 x 19 board lies in the 1024 x 768 window under the
 // starting camera (the grid runs from (211, 83) to (812, 684)).
+
 inline std::pair<int, int> pixelOfVertex(const std::string& vertex)
 {
     const int letter = vertex[0];
@@ -72,8 +77,6 @@ public:
     explicit Program(std::vector<std::string> args = {}, const std::string& workingDir = TAVLO_SOURCE_DIR,
                      const std::string& alsaConfig = testFile("sound/capture-device.conf"))
     {
-        folder = fs::temp_directory_path() / ("tavlo-program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(folder);
         const auto fifo = (folder / "capture.fifo").string();
         reader = std::make_unique<PacedFifoReader>(fifo, (folder / "capture.raw").string(), 44100.0 * 2 * 4, 120s);
         auto env = boost::this_process::environment();
@@ -89,7 +92,6 @@ public:
         if (child.running())
             child.terminate();
         reader->finish();
-        fs::remove_all(folder);
     }
     std::string log() const
     {
@@ -108,6 +110,34 @@ public:
             std::this_thread::sleep_for(50ms);
         }
         return false;
+    }
+    // How many times the log matches pattern.
+    long logMatches(const std::string& pattern) const
+    {
+        const std::string text = log();
+        const std::regex wanted(pattern);
+        return std::distance(std::sregex_iterator(text.begin(), text.end(), wanted), std::sregex_iterator());
+    }
+    // Where the log ends now: a mark for waitForStill.
+    size_t logMark() const { return log().size(); }
+    // Waits until two frame rates of 0.0 in a row are logged past mark: the
+    // frames for whatever changed before the first of them are on screen.
+    // (A frame drawn after the first is counted in the second.)
+    bool waitForStill(size_t mark, std::chrono::milliseconds limit = 60s) const
+    {
+        return waitUntil(
+            [&] {
+                const std::string text = log();
+                bool lastIdle = false;
+                for (size_t at = text.find("FPS: ", mark); at != std::string::npos; at = text.find("FPS: ", at + 1)) {
+                    const bool idle = text.compare(at, 9, "FPS: 0.0\n") == 0;
+                    if (idle && lastIdle)
+                        return true;
+                    lastIdle = idle;
+                }
+                return false;
+            },
+            limit, 50ms);
     }
     // The program's window, once it is shown.
     std::string window()
@@ -244,10 +274,10 @@ public:
         XCloseDisplay(display);
     }
 
-    fs::path folder;
-
 private:
-    static inline int counter = 0;
+    // First: it goes after the program and the reader that write into it.
+    ScratchFolder scratch{"program"};
+    const fs::path folder = scratch.path();
     std::unique_ptr<PacedFifoReader> reader;
     bp::child child;
     std::string windowId;

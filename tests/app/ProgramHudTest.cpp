@@ -18,13 +18,16 @@ TEST(ProgramHud, PreviewHintAndLabelBackingsOverATurnedBoard)
     const std::string dir = TAVLO_BINARY_DIR;
     // Inside the hint's backing, left of its text, above the board.
     const auto hintSpot = [&] { return tavlo.meanPixel(415, 40, 1); };
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
+    const auto whiteSteps = [&] { return tavlo.logMatches(whiteGiven); };
+    const long before = whiteSteps();
     tavlo.key("l"); // the next player takes White: a longer name in its card
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(waitUntil([&] { return whiteSteps() > before; })) << "no side change after L:\n" << tavlo.log();
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << tavlo.log();
     tavlo.screenshot(dir + "/hud-top.png");
     // The scene there, then the backing over it: clearly darker.
     const int scene = brightness(hintSpot());
 
-    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
     tavlo.click(512, 384); // the preview stone and its hint
     const bool hinted = waitUntil([&] { return brightness(hintSpot()) < scene - 80; }, 5s);
     tavlo.screenshot(dir + "/hud-preview.png");
@@ -40,7 +43,7 @@ TEST(ProgramHud, PreviewHintAndLabelBackingsOverATurnedBoard)
     const std::string w = "--window " + tavlo.window();
     run("xdotool mousemove " + w + " 512 600 sleep 0.2 keydown a sleep 0.2 mousemove " + w +
         " 560 520 sleep 0.1 mousemove " + w + " 620 430 sleep 0.2 keyup a sleep 0.2 mousemove " + w + " 1000 760");
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << tavlo.log();
     tavlo.screenshot(dir + "/hud-tilted.png");
     // Inside the komi line's backing, left of its text, where the turned
     // board's lit wood or the table would be.

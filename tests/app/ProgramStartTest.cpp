@@ -5,8 +5,8 @@
 TEST(ProgramStart, OverlayShaderThatDoesNotBuildEndsTheProgramWithItsMessage)
 {
     // The program's data with one overlay shader broken.
-    const auto folder = fs::temp_directory_path() / ("tavlo-badoverlay-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const ScratchFolder scratch("badoverlay");
+    const fs::path& folder = scratch.path();
     fs::create_directories(folder / "data");
     const fs::path source(TAVLO_SOURCE_DIR);
     fs::create_directory_symlink(source / "config", folder / "config");
@@ -21,5 +21,4 @@ TEST(ProgramStart, OverlayShaderThatDoesNotBuildEndsTheProgramWithItsMessage)
     EXPECT_NE(code, 0) << log;
     EXPECT_NE(code, -1000) << "still running: " << log;
     EXPECT_NE(log.find("Fragment shader failed to compile"), std::string::npos) << log;
-    fs::remove_all(folder);
 }

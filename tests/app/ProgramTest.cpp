@@ -20,7 +20,7 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
     tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to B K10, valid = true)")) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W [A-HJ-T][0-9]+, valid = true)")) << tavlo.log();
-    std::this_thread::sleep_for(1500ms); // the frames for both moves are on screen by then
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << "the frames for both moves did not end:\n" << tavlo.log();
 
     // A black stone at the centre (its highlight included), wood half-way to
     // a diagonal neighbour.
@@ -51,7 +51,7 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
         };
         ASSERT_TRUE(waitUntil([&] { return replies() == played; })) << tavlo.log();
     }
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << tavlo.log();
     tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-first-moves.png");
     EXPECT_TRUE(tavlo.heardSound()) << "no stone sound reached the sound device";
 
@@ -66,10 +66,15 @@ TEST(Program, TwoPassesEndTheGameWithTheScore)
     ASSERT_TRUE(tavlo.waitForLog("FPS: "));
     tavlo.key("q"); // a 9 x 9 game
     ASSERT_TRUE(tavlo.waitForLog(R"(gnugo << boardsize 9)"));
-    // The human takes White too: the next player after the engines.
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log();
+    // The human takes White too: the next player after the engines. Each
+    // press gives White to the next player, which the log says; the next
+    // press waits for that, or a slow step would be stepped past.
+    const auto whiteSteps = [&] { return tavlo.logMatches(whiteGiven); };
     for (int i = 0; i < 3 && tavlo.log().find("newRole = [black = true, whsite = true]") == std::string::npos; ++i) {
+        const auto before = whiteSteps();
         tavlo.key("l");
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(waitUntil([&] { return whiteSteps() > before; })) << "no side change after L:\n" << tavlo.log();
     }
     ASSERT_NE(tavlo.log().find("newRole = [black = true, whsite = true]"), std::string::npos) << tavlo.log();
     tavlo.key("p"); // starts the game thread on the empty board
@@ -82,7 +87,7 @@ TEST(Program, TwoPassesEndTheGameWithTheScore)
     ASSERT_TRUE(tavlo.waitForLog(R"(MOVE to W PASS, valid = true)"));
     ASSERT_TRUE(tavlo.waitForLog(R"(Main Over! Reason 1)"));
     ASSERT_TRUE(tavlo.waitForLog(R"(final_status_list black_territory)"));
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(tavlo.waitForStill(tavlo.logMark())) << tavlo.log();
     tavlo.screenshot(std::string(TAVLO_BINARY_DIR) + "/program-scored.png");
     tavlo.key("Escape");
     EXPECT_EQ(tavlo.waitForExit(), 0);
@@ -91,26 +96,22 @@ TEST(Program, TwoPassesEndTheGameWithTheScore)
 TEST(Program, MissingTopDocumentTearsDownAndEndsWithAFailure)
 {
     // Run from an empty folder: no document, no engines.
-    const auto empty = fs::temp_directory_path() / ("tavlo-empty-" + std::to_string(::getpid()));
-    fs::create_directories(empty);
-    Program tavlo({"-v", "debug"}, empty.string());
+    const ScratchFolder empty("empty");
+    Program tavlo({"-v", "debug"}, empty.path().string());
     EXPECT_NE(tavlo.waitForExit(), 0); // the box says it cannot go on
     const std::string log = tavlo.log();
     for (const char* line : {"Before context destroy", "Before Rocket shutdown", "Before Window Close"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    fs::remove_all(empty);
 }
 
 TEST(Program, NoRefereeEndsWithAMessageAndAFailure)
 {
-    const auto folder = fs::temp_directory_path() / ("tavlo-noreferee-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "config" / "engines.enabled");
-    fs::create_directory_symlink(fs::path(TAVLO_SOURCE_DIR) / "data", folder / "data");
-    std::ofstream(folder / "config" / "engines.enabled" / "gnugo") << "/usr/games\ngnugo\n--mode gtp\nGNU Go\n0\n";
-    Program tavlo({}, folder.string());
+    const ScratchFolder folder("noreferee");
+    folder.linkSourceData();
+    folder.write("config/engines.enabled/gnugo", "/usr/games\ngnugo\n--mode gtp\nGNU Go\n0\n");
+    Program tavlo({}, folder.path().string());
     EXPECT_NE(tavlo.waitForExit(), 0);
     EXPECT_NE(tavlo.log().find("is marked as referee"), std::string::npos) << tavlo.log();
-    fs::remove_all(folder);
 }
 
 TEST(Program, ButtonsRunTheirCommands)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/DataFile.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -20,21 +21,15 @@ namespace {
 
 class Folder {
 public:
-    Folder() : dir(fs::temp_directory_path() / ("tavlo-data-file-" + std::to_string(::getpid())))
-    {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Folder() { fs::remove_all(dir); }
     std::string write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return path(name);
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string path(const std::string& name) const { return dir.file(name); }
 
 private:
-    fs::path dir;
+    ScratchFolder dir{"data-file"};
 };
 
 } // namespace

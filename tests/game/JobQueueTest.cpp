@@ -85,14 +85,25 @@ TEST(JobQueue, PollNeverWaitsForAJobUnderWay)
 {
     JobQueue jobs;
     std::atomic<bool> release{false};
+    std::atomic<bool> workEnded{false};
     jobs.post([&] {
         while (!release)
             std::this_thread::sleep_for(1ms);
+        workEnded = true;
     });
-    const auto start = std::chrono::steady_clock::now();
+    // A poll that waited for the job would never return unless something let
+    // the job go: this lets it go late, so such a poll returns after its end.
+    std::thread releaser([&] {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!release && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        release = true;
+    });
     jobs.poll();
-    EXPECT_TRUE(jobs.busy());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    const bool endedBeforePollReturned = workEnded;
     release = true;
+    releaser.join();
+    EXPECT_FALSE(endedBeforePollReturned) << "poll waited for the job under way";
+    EXPECT_TRUE(jobs.busy());
     EXPECT_TRUE(drain(jobs));
 }

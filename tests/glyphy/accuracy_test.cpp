@@ -63,6 +63,9 @@ struct FontCase {
   bool even_odd;  // the fill FreeType rasterises with
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const FontCase &c, std::ostream *os) { *os << c.name; }
+
 class FontAccuracyTest : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontAccuracyTest, GlyphsAgreeWithFreeType) {

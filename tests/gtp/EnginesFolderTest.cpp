@@ -11,6 +11,7 @@
 #include "gtp/GtpEngine.h"
 #include "support/FakeEngineEntry.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -19,16 +20,10 @@ namespace {
 
 // A scratch folder holding an engines folder and whatever lies beside it.
 struct Scratch {
-    fs::path root;
-    fs::path engines;
-    Scratch()
-    {
-        root = fs::temp_directory_path() / ("tavlo-folder-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        engines = root / "engines.enabled";
-        fs::create_directories(engines);
-    }
-    ~Scratch() { fs::remove_all(root); }
-    static inline int counter = 0;
+    ScratchFolder folder{"folder"};
+    fs::path root = folder.path();
+    fs::path engines = root / "engines.enabled";
+    Scratch() { fs::create_directories(engines); }
 };
 
 int countContaining(const LogCapture& log, const std::string& fragment, spdlog::level::level_enum level)

@@ -14,6 +14,7 @@
 #include "game/Logger.h"
 #include "game/TavloModel.h"
 #include "gtp/GtpEngine.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -46,8 +47,8 @@ private:
 void gameThreadOverhead(benchmark::State& state)
 {
     const int wantedMoves = static_cast<int>(state.range(0));
-    const auto folder = fs::temp_directory_path() / ("tavlo-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const ScratchFolder scratch("bench");
+    const fs::path& folder = scratch.path();
     std::ofstream(folder / "referee") << "/usr/games\ngnugo\n--mode gtp --level 1\nReferee\n1\n";
     std::ofstream(folder / "opponent") << "/usr/games\ngnugo\n--mode gtp --level 1\nOpponent\n0\n";
 
@@ -98,7 +99,6 @@ void gameThreadOverhead(benchmark::State& state)
     }
 
     logger->sinks() = sinks;
-    fs::remove_all(folder);
 }
 
 } // namespace

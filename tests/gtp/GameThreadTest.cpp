@@ -13,6 +13,7 @@
 #include "gtp/GtpEngine.h"
 #include "support/FakeEngineEntry.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "support/WaitUntil.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,6 @@ namespace {
 // An engines folder written for one test.
 class EnginesFolder {
 public:
-    EnginesFolder()
-    {
-        path = fs::temp_directory_path() / ("tavlo-engines-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~EnginesFolder() { fs::remove_all(path); }
     void add(const std::string& file, const std::string& text) { std::ofstream(path / file) << text; }
     void gnugo(const std::string& file, const std::string& name, int flag)
     {
@@ -39,10 +34,12 @@ public:
         add(file, fakeEngineDescription(name, flag, options));
     }
     std::string string() const { return path.string(); }
-    fs::path path;
 
 private:
-    static inline int counter = 0;
+    ScratchFolder folder{"engines"};
+
+public:
+    const fs::path path = folder.path();
 };
 
 int indexOf(const GameThread& game, const std::string& name)

@@ -16,6 +16,7 @@
 
 #include "gtp/GtpClient.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "support/WaitUntil.h"
 
 namespace fs = std::filesystem;
@@ -32,14 +33,8 @@ std::string fakeName() { return fs::path(fakeEngine).filename().string(); }
 
 // A scratch directory removed at the end of the test.
 struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        path = fs::temp_directory_path() / ("tavlo-gtp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    static inline int counter = 0;
+    ScratchFolder folder{"gtp"};
+    fs::path path = folder.path();
 };
 
 std::string writeScript(const TempDir& dir, const std::string& text)

@@ -11,6 +11,7 @@
 #include "gtp/GtpClient.h"
 #include "gtp/GtpEngine.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 using spdlog::level::warn;
@@ -47,24 +48,17 @@ class ScriptedEngine {
 public:
     explicit ScriptedEngine(const std::string& script, const std::string& options = "")
     {
-        file = fs::temp_directory_path() / ("tavlo-engine-script-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter++) + ".txt");
         std::ofstream(file) << script;
         engine = std::make_unique<GtpEngine>("Fake", fs::path(fakeEngine).filename().string(),
                                              options + " --script " + file.string(),
                                              fs::path(fakeEngine).parent_path().string());
     }
-    ~ScriptedEngine()
-    {
-        engine.reset();
-        fs::remove(file);
-    }
     GtpEngine& operator*() { return *engine; }
     GtpEngine* operator->() { return engine.get(); }
 
 private:
-    static inline int counter = 0;
-    fs::path file;
+    ScratchFolder folder{"engine-script"}; // first: it goes after the engine that reads from it
+    fs::path file = folder / "script.txt";
     std::unique_ptr<GtpEngine> engine;
 };
 

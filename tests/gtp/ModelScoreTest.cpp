@@ -12,6 +12,7 @@
 #include "game/TavloModel.h"
 #include "gtp/GtpClient.h"
 #include "gtp/GtpEngine.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST(ModelScoreThroughGameThread, TwoPassGameScoresAsGnuGoFinalScore)
 {
     if (!std::filesystem::exists(gnugo))
         GTEST_SKIP() << "GNU Go is not installed";
-    const auto folder = std::filesystem::temp_directory_path() / ("tavlo-score-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch("score");
+    const std::filesystem::path& folder = scratch.path();
     const std::string options = "--mode gtp --level 1 --never-resign";
     std::ofstream(folder / "referee") << "/usr/games\ngnugo\n" << options << "\nReferee\n1\n";
     std::ofstream(folder / "player") << "/usr/games\ngnugo\n" << options << "\nPlayer\n0\n";
@@ -104,7 +105,6 @@ TEST(ModelScoreThroughGameThread, TwoPassGameScoresAsGnuGoFinalScore)
         std::lock_guard lock(model.modelLock);
         history = model.history;
     }
-    std::filesystem::remove_all(folder);
 
     std::lock_guard lock(model.modelLock);
     ASSERT_EQ(model.record.overReason, GameOverReason::TwoPasses);

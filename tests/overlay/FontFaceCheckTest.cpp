@@ -11,6 +11,7 @@
 
 #include "TestGl.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "view/overlay/GlyphyFont.h"
 
 
@@ -28,9 +29,9 @@ const char* const bitmapFont = "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal-
 TEST(FontFaceCheck, WarnsOnceNamingTheFileWhenTheFaceCannotDrawTheText)
 {
     ASSERT_TRUE(TestGl::ensure());
-    const std::string bitmapPath =
-        (std::filesystem::temp_directory_path() / ("tavlo-font-check-" + std::to_string(::getpid()) + ".bdf")).string();
-    std::ofstream(bitmapPath) << bitmapFont;
+    const ScratchFolder folder("font-check");
+    const std::string bitmapPath = folder.file("digits.bdf");
+    folder.write("digits.bdf", bitmapFont);
 
     const struct {
         const char* name;
@@ -64,5 +65,4 @@ TEST(FontFaceCheck, WarnsOnceNamingTheFileWhenTheFaceCannotDrawTheText)
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
-    std::filesystem::remove(bitmapPath);
 }

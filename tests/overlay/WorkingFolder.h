@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
-// A fresh temporary folder made the working directory for the object's life,
-// for running code that reads fixed data paths against other files.
+#include "support/ScratchFolder.h"
+
+// A scratch folder made the working directory for the object's life, for
+// running code that reads fixed data paths against other files.
 class WorkingFolder {
 public:
     WorkingFolder();
@@ -20,5 +22,5 @@ public:
 
 private:
     std::filesystem::path previous;
-    std::filesystem::path folder;
+    ScratchFolder folder{"overlay"};
 };

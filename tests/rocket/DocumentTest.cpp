@@ -171,6 +171,9 @@ struct BadDocumentCase {
     std::vector<const char*> fragments;
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const BadDocumentCase& c, std::ostream* os) { *os << c.name; }
+
 class BadDocumentTest : public RocketFixture, public ::testing::WithParamInterface<BadDocumentCase> {};
 
 TEST_P(BadDocumentTest, IsLoggedWithFileAndReason)

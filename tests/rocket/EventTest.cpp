@@ -103,6 +103,9 @@ struct InputCase {
     std::vector<std::pair<const char*, int>> parameters;
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class InputEventTest : public EventTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputEventTest, ReachesTargetWithParameters)

@@ -14,6 +14,9 @@ struct BoxCase {
     float x, y, width, height;  // border box in context coordinates
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutBoxTest : public RocketFixture, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(LayoutBoxTest, BorderBox)
@@ -182,6 +185,8 @@ struct ClampCase {
     const char* body;                // inside a 120 px wide block clamped to two lines of 20 px
     std::vector<std::string> shown;  // per line; "…" is U+2026
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 
 class LineClampTest : public TextLayoutTest, public ::testing::WithParamInterface<ClampCase> {};
 

@@ -10,6 +10,9 @@ struct ExpandCase {
     std::vector<String> expected;
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const ExpandCase& c, std::ostream* os) { *os << '"' << c.input << "\" at '" << c.delimiter << "'"; }
+
 class ExpandStringTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandStringTest, SplitsTrimsAndKeepsInnerEmptyPieces)
@@ -41,6 +44,8 @@ struct FormatCase {
     double value;
     const char* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.format << " of " << c.value << " in " << c.limit; }
 
 class PrintfStringTest : public ::testing::TestWithParam<FormatCase> {};
 

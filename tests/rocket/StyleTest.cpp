@@ -16,6 +16,9 @@ struct CascadeCase {
     Colourb expected;  // colour of #t in: <div class='outer'><p class='mid'><span id='t' class='a b'/></p></div>
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const CascadeCase& c, std::ostream* os) { *os << c.name; }
+
 class CascadeTest : public RocketFixture, public ::testing::WithParamInterface<CascadeCase> {};
 
 TEST_P(CascadeTest, WinningRule)

@@ -12,6 +12,7 @@
 #include "app/shell/ShellRenderInterfaceOpenGL.h"
 #include "app/shell/ShellSystemInterface.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,8 +24,6 @@ class LoadTexture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("tavlo-tga-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
         Rocket::Core::SetFileInterface(&files);
         Rocket::Core::SetSystemInterface(&system);
     }
@@ -32,7 +31,6 @@ protected:
     {
         Rocket::Core::SetSystemInterface(nullptr);
         Rocket::Core::SetFileInterface(nullptr);
-        fs::remove_all(folder);
     }
 
     // An 18-byte header of the given type and depth for a 2 × 2 image, then extra bytes.
@@ -55,7 +53,8 @@ protected:
         return render.LoadTexture(handle, dimensions, path);
     }
 
-    fs::path folder;
+    ScratchFolder scratch{"tga"};
+    fs::path folder = scratch.path();
     ShellFileInterface files{""};
     ShellSystemInterface system;
     ShellRenderInterfaceOpenGL render;

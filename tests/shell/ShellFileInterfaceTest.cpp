@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/ShellFileInterface.h"
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +17,6 @@ class ShellFileInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        base = fs::temp_directory_path() / ("tavlo-files-" + std::to_string(::getpid()));
         fs::create_directories(base / "root" / "data");
         fs::create_directories(base / "cwd" / "data");
         write(base / "root" / "data" / "both.txt", "from root");
@@ -28,7 +28,6 @@ protected:
     void TearDown() override
     {
         fs::current_path(previous);
-        fs::remove_all(base);
     }
 
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -44,7 +43,8 @@ protected:
         return std::string(buffer, n);
     }
 
-    fs::path base, previous;
+    ScratchFolder scratch{"files"};
+    fs::path base = scratch.path(), previous;
 };
 
 TEST_F(ShellFileInterfaceTest, LooksUnderTheRootFirstThenByThePathAsGiven)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "view/sound/Mixer.h"
 #include "view/sound/Sound.h"
 
@@ -41,7 +41,7 @@ protected:
         return a;
     }
 
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     std::vector<std::unique_ptr<Sound>> sounds;
     Mixer mixer{Mixer::NoOutput{}};
 };

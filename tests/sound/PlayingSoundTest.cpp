@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "view/sound/PlayingSound.h"
 #include "view/sound/Sound.h"
 
@@ -51,7 +51,7 @@ TEST(PlayingSound, MixesOneBuffer)
         {"an empty looping sound ends",        1, {}, 1.0, true,
          {0, 0},                               {0, 0},                               true},
     };
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.file("case.wav");
@@ -66,7 +66,7 @@ TEST(PlayingSound, MixesOneBuffer)
 
 TEST(PlayingSound, EndingAtABufferEdgeFinishesInTheNextBuffer)
 {
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     writeWav32(folder.file("two.wav"), {10, 20});
     const Sound sound(folder.file("two.wav"));
     PlayingSound playing{&sound, 0, false, 1.0};
@@ -80,7 +80,7 @@ TEST(PlayingSound, EndingAtABufferEdgeFinishesInTheNextBuffer)
 
 TEST(PlayingSound, LoopingKeepsItsPlaceAcrossBuffers)
 {
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     writeWav32(folder.file("three.wav"), {2, 4, 6});
     const Sound sound(folder.file("three.wav"));
     PlayingSound playing{&sound, 0, true, 1.0};

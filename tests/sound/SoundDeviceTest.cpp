@@ -17,7 +17,7 @@
 
 #include "PacedFifoReader.h"
 #include "SoundTestFiles.h"
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "support/LogCapture.h"
 #include "view/sound/SoundPlayer.h"
 
@@ -125,7 +125,7 @@ protected:
         ASSERT_EQ(player->playingCount(), 0) << "still playing after 10 s";
     }
 
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     std::unique_ptr<PacedFifoReader> reader; // outlives the player, which writes to it
     std::unique_ptr<SoundPlayer> player;
 };
@@ -284,7 +284,7 @@ TEST(SoundOutput, ProgramEndsWithTheMessageWhenTheOutputCannotBeOpened)
 TEST(SoundOutput, ProgramStartsSilentlyWhenTheOutputOpens)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     PacedFifoReader reader(folder.file("capture.fifo"), folder.file("capture.raw"), realTimeBytesPerSecond, 30s);
     const ProgramRun run = runStartUp(testFile("sound/capture-device.conf"), folder.file("capture.fifo"));
     EXPECT_EQ(run.exitStatus, EXIT_SUCCESS);

@@ -6,12 +6,12 @@
 #include <sndfile.h>
 
 #include "SoundTestFiles.h"
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 
 // The committed sounds are what the generator makes, in the format the program plays.
 TEST(SoundFiles, AreTheGeneratorsOutput)
 {
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     const std::string command = std::string(TAVLO_SOUND_GENERATOR) + " " + folder.file("");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const std::string name : {"stone.wav", "collision.wav"}) {

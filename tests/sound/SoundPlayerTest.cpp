@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "support/LogCapture.h"
 #include "view/sound/SoundPlayer.h"
 
@@ -24,7 +24,7 @@ protected:
         return stereo;
     }
 
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     SoundPlayer player{Mixer::NoOutput{}};
 };
 

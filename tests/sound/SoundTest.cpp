@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundTestFiles.h"
-#include "TempFolder.h"
+#include "support/ScratchFolder.h"
 #include "support/LogCapture.h"
 #include "view/sound/Sound.h"
 
@@ -20,7 +20,7 @@ TEST(Sound, DecodesMonoAndStereoExactly)
         {1, {0, 1, -1, 2147483647, -2147483647 - 1, 123456789}, 6},
         {2, {1, -1, 70000, -70000},                               2},
     };
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     for (const auto& c : cases) {
         const std::string path = folder.file("sound.wav");
         writeWav32(path, c.samples, c.channels);
@@ -46,7 +46,7 @@ TEST(Sound, Decodes16BitFilesAtFull32BitScale)
 
 TEST(Sound, EmptyFileIsNotRefused)
 {
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     const std::string path = folder.file("empty.wav");
     writeWav32(path, {});
     LogCapture log;
@@ -58,7 +58,7 @@ TEST(Sound, EmptyFileIsNotRefused)
 
 TEST(Sound, UnplayableFilesAreRefusedWithOneErrorLine)
 {
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     writeWav32(folder.file("48k.wav"), {1, 2, 3}, 1, 48000);
     writeWav32(folder.file("3ch.wav"), {1, 2, 3}, 3);
     std::ofstream(folder.file("text.wav")) << "not a sound\n";
@@ -120,7 +120,7 @@ TEST(Sound, DamagedFilesGiveOneLineNamingThem)
         {"header.wav", whole.substr(0, 44),          spdlog::level::warn, "is cut short: 0 of ",          false},
         {"noise.wav",  noise,                        spdlog::level::err,  "refused: it cannot be read: ", false},
     };
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.file(c.name);
@@ -148,7 +148,7 @@ TEST(Sound, OpenDataSizeIsNotTakenForACut)
     const auto data = bytes.find("data");
     ASSERT_NE(data, std::string::npos);
     bytes.replace(data + 4, 4, "\xff\xff\xff\xff");
-    TempFolder folder;
+    ScratchFolder folder{"sound"};
     const std::string path = folder.file("open.wav");
     std::ofstream(path, std::ios::binary) << bytes;
     LogCapture log;

@@ -57,6 +57,9 @@ struct Operation {
     glm::vec3 screenX = {1, 0, 0};
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const Operation& c, std::ostream* os) { *os << c.name; }
+
 class CameraOperation : public testing::TestWithParam<Operation> {};
 
 TEST_P(CameraOperation, MovesTheTarget)
@@ -195,6 +198,8 @@ struct BeforeReset {
     const char* name;
     void (*apply)(TavloView&);
 };
+
+void PrintTo(const BeforeReset& c, std::ostream* os) { *os << c.name; }
 
 class CameraReset : public testing::TestWithParam<BeforeReset> {};
 

@@ -61,6 +61,9 @@ std::string sceneName(const PickScene& c)
     return std::string(names[c.mode]) + "_" + std::to_string(c.size) + (c.tilted ? "_tilted" : "");
 }
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const PickScene& c, std::ostream* os) { *os << sceneName(c); }
+
 class Picking : public testing::TestWithParam<PickScene> {};
 
 // Stones on every third point, alternating in colour; the points between stay empty.

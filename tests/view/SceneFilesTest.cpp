@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "view/ShaderSource.h"
 #include "view/ViewRig.h"
 
@@ -26,22 +27,17 @@ std::string slurp(const fs::path& path)
 // The working directory at a copy of the shipped data/glsl/ for its lifetime.
 class GlslCopy {
 public:
-    GlslCopy() : previous(fs::current_path()), dir(fs::temp_directory_path() / ("tavlo-scene-files-" + std::to_string(::getpid())))
+    GlslCopy() : previous(fs::current_path())
     {
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::copy(previous / "data/glsl", dir / "data/glsl");
-        fs::current_path(dir);
+        fs::current_path(dir.path());
     }
-    ~GlslCopy()
-    {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
+    ~GlslCopy() { fs::current_path(previous); }
 
 private:
     fs::path previous;
-    fs::path dir;
+    ScratchFolder dir{"scene-files"};
 };
 
 enum class Damage { Missing, Empty, Cut, Random, LongBlankLine, LongIncludeName };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "view/ShaderSource.h"
 #include "view/ViewRig.h"
 
@@ -39,22 +40,17 @@ protected:
 class ShaderFolder {
 public:
     ShaderFolder(const std::string& vertex, const std::string& fragment)
-        : previous(fs::current_path()), dir(fs::temp_directory_path() / ("tavlo-glsl-" + std::to_string(::getpid())))
+        : previous(fs::current_path())
     {
-        fs::create_directories(dir / "data/glsl");
-        std::ofstream(dir / "data/glsl/vertex.glsl") << vertex;
-        std::ofstream(dir / "data/glsl/fragment.glsl") << fragment;
-        fs::current_path(dir);
+        dir.write("data/glsl/vertex.glsl", vertex);
+        dir.write("data/glsl/fragment.glsl", fragment);
+        fs::current_path(dir.path());
     }
-    ~ShaderFolder()
-    {
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
+    ~ShaderFolder() { fs::current_path(previous); }
 
 private:
     fs::path previous;
-    fs::path dir;
+    ScratchFolder dir{"glsl"};
 };
 
 const char* const goodVertex = "#version 330\nlayout(location = 0) in vec4 position;\nout vec3 vRay;\n"
@@ -195,6 +191,9 @@ struct ModeFiles {
     float lift;
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const ModeFiles& c, std::ostream* os) { *os << "mode " << c.mode; }
+
 class SceneModes : public testing::TestWithParam<ModeFiles> {};
 
 TEST_P(SceneModes, FilePairAndLift)
@@ -308,7 +307,8 @@ TEST_F(Scene, FailedLinkLeavesProgramZeroAndTheSceneDrawsWithoutEffect)
 
 TEST(ShaderSource, ReadFileEndsEveryLineAndMissingFileIsEmpty)
 {
-    const fs::path path = fs::temp_directory_path() / ("tavlo-read-" + std::to_string(::getpid()));
+    const ScratchFolder folder("read");
+    const fs::path path = folder / "file.txt";
     std::ofstream(path) << "first\nsecond";
     EXPECT_EQ(readFile(path.string()), "first\nsecond\n");
     fs::remove(path);
@@ -322,6 +322,8 @@ struct FrameWork {
     int stoneUploads; // "place stones via glBufferData()" lines
     int metricLines;  // "setMetrics" lines of the view
 };
+
+void PrintTo(const FrameWork& c, std::ostream* os) { *os << "bits " << c.bits; }
 
 class SceneUploads : public testing::TestWithParam<FrameWork> {};
 
@@ -459,6 +461,11 @@ struct GridCase {
     int size;
     float zoom; // wheel steps, negative closer
 };
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << ", " << c.size << " x " << c.size << ", zoom " << c.zoom;
+}
 
 class SceneGrid : public testing::TestWithParam<GridCase> {};
 

@@ -9,6 +9,7 @@
 
 #include "GlContext.h"
 #include "support/LogCapture.h"
+#include "support/ScratchFolder.h"
 #include "view/ShaderSource.h"
 
 namespace fs = std::filesystem;
@@ -18,25 +19,22 @@ namespace {
 // A folder of shader files that is removed again.
 class GlslFolder {
 public:
-    GlslFolder() : dir(fs::temp_directory_path() / ("tavlo-include-" + std::to_string(::getpid()))) { fs::create_directories(dir); }
-    ~GlslFolder() { fs::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) const
     {
         std::ofstream(dir / name, std::ios::binary) << text;
         return path(name);
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string path(const std::string& name) const { return dir.file(name); }
 
 private:
-    fs::path dir;
+    ScratchFolder dir{"include"};
 };
 
 } // namespace
 
 TEST(ShaderSource, IncludesAreExpandedBesideTheIncludingFile)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("tavlo-include-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ScratchFolder dir("include");
     std::ofstream(dir / "main.glsl") << "#version 330\n  #include \"lib.glsl\"  \nvoid main() {}\n#include \"missing.glsl\"\n";
     std::ofstream(dir / "lib.glsl") << "float one() { return 1.0; }\n#include \"deeper.glsl\"\n";
     std::ofstream(dir / "deeper.glsl") << "float two() { return 2.0; }\n";
@@ -46,7 +44,6 @@ TEST(ShaderSource, IncludesAreExpandedBesideTheIncludingFile)
     // A file that includes itself stops after a few levels.
     EXPECT_EQ(readShaderFile((dir / "loop.glsl").string()), "x\nx\nx\nx\nx\n");
     EXPECT_EQ(readShaderFile((dir / "none.glsl").string()), "");
-    std::filesystem::remove_all(dir);
 }
 
 // Each bad line is one error naming the file and the line; it is left out and

@@ -41,6 +41,9 @@ struct SpherePoint {
     double X, Y, Z;
 };
 
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const SpherePoint& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
+
 class TrackballSphere : public testing::TestWithParam<SpherePoint> {};
 
 TEST_P(TrackballSphere, MapsPointerToSphere)
@@ -59,6 +62,8 @@ struct Press {
     float x, y;
     int mode;
 };
+
+void PrintTo(const Press& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 
 class TrackballPress : public testing::TestWithParam<Press> {};
 

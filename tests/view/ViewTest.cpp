@@ -96,6 +96,10 @@ TEST_F(View, ToggleOverlayTwiceRestoresItAndAsksForLabelsOnce)
     EXPECT_EQ(rig.view->dirtyBits, DirtyLabels);
 }
 
+// Names the kind in test listings and failures, the same in every build; at
+// MoveType's own scope, where the printer looks.
+void PrintTo(MoveType type, std::ostream* os) { *os << "MoveType " << static_cast<int>(type); }
+
 class ViewIgnoredMove : public View, public testing::WithParamInterface<MoveType> {};
 
 TEST_P(ViewIgnoredMove, ChangesNothing)
@@ -282,6 +286,9 @@ struct PickCase {
     float u; // X / s + N / 2
     int col;
 };
+
+// Names the case in test listings and failures, the same in every build.
+void PrintTo(const PickCase& c, std::ostream* os) { *os << "u " << c.u; }
 
 class ViewPick : public View, public testing::WithParamInterface<PickCase> {};
 
