@@ -57,7 +57,7 @@ TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
     folder.fakeEngineEntry("Hanger", "--hang-on genmove", 1);
     Program tavlo({"-v", "debug"}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
-    ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log(); // clicks before it are dropped
 
     // Black's move, then White's question, which is never answered.
     tavlo.playAt(512, 384);
@@ -130,7 +130,7 @@ TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)
     folder.fakeEngineEntry("Slow", "--delay-ms 700", 1, "genmove W\t= D4\\n\\n\n");
     Program tavlo({"-v", "debug"}, folder.path.string());
     ASSERT_FALSE(tavlo.window().empty()) << tavlo.log();
-    ASSERT_TRUE(tavlo.waitForLog("Player\\[1\\] newType = \\[human = true")) << tavlo.log(); // start-up done
+    ASSERT_TRUE(tavlo.waitForReady()) << tavlo.log(); // clicks before it are dropped
 
     tavlo.playAt(512, 384);
     ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine << genmove W")) << tavlo.log();
