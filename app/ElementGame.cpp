@@ -22,6 +22,7 @@ constexpr float longestWait = 0.5f;
 
 } // namespace
 
+// clang-format off: a function-try-block with its initialisers, which the formatter mangles
 ElementGame::ElementGame(const Rocket::Core::String& tag) try
     : Rocket::Core::Element(tag),
       logger(consoleLogger()),
@@ -48,6 +49,7 @@ ElementGame::ElementGame(const Rocket::Core::String& tag) try
     // No sound output, a view that cannot be built: the program cannot play.
     fatal(failure.what());
 }
+// clang-format on
 
 ElementGame::~ElementGame() = default;
 
