@@ -22,7 +22,8 @@ constexpr float longestWait = 0.5f;
 
 } // namespace
 
-// clang-format off: a function-try-block with its initialisers, which the formatter mangles
+// A function-try-block with its initialisers, which the formatter mangles.
+// clang-format off
 ElementGame::ElementGame(const Rocket::Core::String& tag) try
     : Rocket::Core::Element(tag),
       logger(consoleLogger()),

@@ -19,6 +19,7 @@ TEST(CommandLine, Verbosity)
     struct Case {
         std::vector<const char*> args;
         const char* level;
+    // clang-format off
     } cases[] = {
         {{}, "info"},
         {{"-v", "debug"}, "debug"},
@@ -33,6 +34,7 @@ TEST(CommandLine, Verbosity)
         {{"-vdebug"}, "info"},                  // flag and value are two arguments
         {{"--verbosity=debug"}, "info"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string joined;
         for (auto* a : c.args)
@@ -47,12 +49,14 @@ TEST(CommandLine, LevelNames)
     struct Case {
         const char* name;
         level_enum level;
+    // clang-format off
     } cases[] = {
         {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},       {"info", spdlog::level::info},
         {"warning", spdlog::level::warn}, {"error", spdlog::level::err},         {"critical", spdlog::level::critical},
         {"off", spdlog::level::off},     {"Debug", spdlog::level::off},         {"loud", spdlog::level::off},
         {"warn", spdlog::level::off},    {"err", spdlog::level::off},           {"", spdlog::level::off},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(levelFromName(c.name), c.level) << c.name;
 }

@@ -62,6 +62,7 @@ TEST_F(DocumentManagerTest, CommandsAreSplitAndHandedOver)
     struct Case {
         const char* value;
         std::vector<std::string> expected;
+    // clang-format off
     } cases[] = {
         {"new 19; pass", {"new 19", "pass"}},
         {"  new 9  ", {"new 9"}},
@@ -72,6 +73,7 @@ TEST_F(DocumentManagerTest, CommandsAreSplitAndHandedOver)
         {"pass extra", {"pass extra"}},     // whole command, as written
         {"Pass", {"Pass"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         commands.clear();
         run(c.value);

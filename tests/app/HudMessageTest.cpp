@@ -36,6 +36,7 @@ TEST_F(HudMessageTest, RefusalsStopsAndWaitsAreSaidInWords)
         const char* move;
         const char* waitingFor; // an engine's name, or "" for no wait
         const char* text;
+    // clang-format off
     } cases[] = {
         {GameMessage::IllegalMove,       "D4",       "",   "",       "D4 is not a legal move"},
         {GameMessage::IllegalMove,       "Q16",      "",   "",       "Q16 is not a legal move"}, // same code, new point
@@ -49,6 +50,7 @@ TEST_F(HudMessageTest, RefusalsStopsAndWaitsAreSaidInWords)
         {GameMessage::IllegalMove,       "D4",       "",   "",       "D4 is not a legal move"},   // and goes again
         {GameMessage::None,              "",         "",   "",       ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         state.message = c.message;
         state.messageSubject = c.subject;
@@ -66,6 +68,7 @@ TEST_F(HudMessageTest, TheStartAndTheCountAreSaidAndGoAgain)
         Wait waiting;
         const char* subject;
         const char* text;
+    // clang-format off
     } steps[] = {
         {Wait::Start,  "GNU Go",   "Starting GNU Go\u2026"},
         {Wait::Start,  "Go<bot>",  "Starting Go&lt;bot&gt;\u2026"},
@@ -73,6 +76,7 @@ TEST_F(HudMessageTest, TheStartAndTheCountAreSaidAndGoAgain)
         {Wait::Score,  "",         "Counting the score\u2026"},
         {Wait::None,   "",         "White passes"},
     };
+    // clang-format on
     for (const auto& step : steps) {
         state.waiting = step.waiting;
         state.waitingFor = step.subject;

@@ -25,6 +25,7 @@ TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
         const char* problem;
         bool redraw;
         const char* shows;
+    // clang-format off
     } steps[] = {
         {GameMessage::None,        problem.c_str(), true,  "The 2D board did not build (see the log)"},
         {GameMessage::None,        problem.c_str(), false, "The 2D board did not build (see the log)"},
@@ -32,6 +33,7 @@ TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
         {GameMessage::WhitePasses, "",              true,  "White passes"},
         {GameMessage::None,        "",              true,  ""},
     };
+    // clang-format on
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shows);
         state.message = step.message;

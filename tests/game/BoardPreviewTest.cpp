@@ -16,12 +16,14 @@ TEST(BoardPreview, KindFollowsWhatTheSourceHoldsNext)
         Colour sourceAfter; // on the previewed point at the next update
         float kindAfter;
         Colour stoneAfter;
+    // clang-format off
     } cases[] = {
         {"withdrawn",            Colour::Black, Colour::Empty, Board::kindNone,  Colour::Empty},
         {"played as previewed",  Colour::Black, Colour::Black, Board::kindBlack, Colour::Black},
         {"played, White",        Colour::White, Colour::White, Board::kindWhite, Colour::White},
         {"the other side plays", Colour::Black, Colour::White, Board::kindWhite, Colour::White},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Board source(9);

@@ -51,6 +51,7 @@ TEST(DataFile, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking)
         DataFile::Status status;
         const char* bytes;
         const char* reason;
+    // clang-format off
     } cases[] = {
         {"text",      DataFile::Status::Ok,         "two\nlines\n",  ""},
         {"link",      DataFile::Status::Ok,         "two\nlines\n",  ""},
@@ -64,6 +65,7 @@ TEST(DataFile, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking)
         {"zero",      DataFile::Status::NotRegular, "",              "it is a device"},
         {"link-loop", DataFile::Status::Unreadable, "",              "Too many levels of symbolic links"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A FIFO without a writer would hold a blocking open for ever.
@@ -95,6 +97,7 @@ TEST(DataFile, TextFaultNamesTheFirstBadLine)
         const char* name;
         std::string text;
         const char* fault;
+    // clang-format off
     } cases[] = {
         {"ASCII",                "void main() {}\n",                  ""},
         {"UTF-8 in a comment",   "// caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xb2\n", ""},
@@ -110,6 +113,7 @@ TEST(DataFile, TextFaultNamesTheFirstBadLine)
         {"cut at the end",       "ok\n\xe2\x80",                       "it is not UTF-8 text at line 2"},
         {"lone continuation",    "\x80",                               "it is not UTF-8 text at line 1"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(textFault(c.text), c.fault) << c.name;
 }

@@ -83,6 +83,7 @@ TEST(GameTypes, ParseVertexListStopsAtAWordThatIsNoVertex)
     const struct {
         const char* text;
         const char* read; // the vertices read, blank-separated
+    // clang-format off
     } cases[] = {
         {"E8J 8",        ""},
         {"E8 J 8",       "E8"},
@@ -90,6 +91,7 @@ TEST(GameTypes, ParseVertexListStopsAtAWordThatIsNoVertex)
         {"D4 Q16x K10",  "D4"},
         {"A1 B2",        "A1 B2"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::istringstream in(c.text);
         std::string read;
@@ -105,6 +107,7 @@ TEST(GameTypes, ParseVertexCases)
         const char* text;
         bool ok;
         int col, row; // expected position; the sentinel {99, 99} when unchanged
+    // clang-format off
     } cases[] = {
         {"D4", true, 3, 3},        {"  J1", true, 8, 0},   {"H5", true, 7, 4},
         // One word: nothing between the letter and its number, no letter or digit after it.
@@ -119,6 +122,7 @@ TEST(GameTypes, ParseVertexCases)
         {"D4294967300", true, 3, 999999}, {"D99999999999999999999", true, 3, 999999},
         {"D2147483648", true, 3, 999999},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::istringstream in(c.text);
         Position pos{99, 99, 1.5f, 2.5f};
@@ -139,6 +143,7 @@ TEST(GameTypes, ParseGenmoveReply)
         const char* reply;
         MoveType type;
         int col, row; // checked for Play only
+    // clang-format off
     } cases[] = {
         {"= D4", MoveType::Play, 3, 3},       {"=Q16", MoveType::Play, 15, 15},  {"= T19 extra", MoveType::Play, 18, 18},
         {"= D4x", MoveType::Play, 3, 3},      {"= D0", MoveType::None, 0, 0},    {"", MoveType::None, 0, 0},
@@ -158,6 +163,7 @@ TEST(GameTypes, ParseGenmoveReply)
         {"= xyz", MoveType::None, 0, 0},      {"= 12 D4", MoveType::None, 0, 0}, {"= ~~ no protocol ~~", MoveType::None, 0, 0},
         {"~~ no protocol ~~", MoveType::None, 0, 0}, {"= D-4", MoveType::None, 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::istringstream in(c.reply);
         Move move{MoveType::Play, Position{5, 5, 0, 0}, Colour::White};

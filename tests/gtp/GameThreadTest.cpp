@@ -602,6 +602,7 @@ TEST(GameThreadFaults, MisbehavingEngines)
         const char* move;
         int refusalWarnings;        // moves of Black's that were no use
         int undos;                  // of those, the ones Black may have played
+    // clang-format off
     } cases[] = {
         {"hang",          nullptr, "--hang-on genmove", "", GameMessage::EngineStopped, "Black", "", 0, 0},
         {"die",           nullptr, "--exit-on genmove", "", GameMessage::EngineStopped, "Black", "", 0, 0},
@@ -618,6 +619,7 @@ TEST(GameThreadFaults, MisbehavingEngines)
         {"slow replies",  nullptr, "--delay-ms 300", "genmove B\t= E5\\n\\n", GameMessage::EngineMoveRefused, "Black", "E5", 3, 3},
         {"referee dies",  "--exit-on play", nullptr, "", GameMessage::EngineStopped, "Referee", "", 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EnginesFolder folder, scripts; // a script may not lie in the engines folder

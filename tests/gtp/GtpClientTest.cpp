@@ -397,12 +397,14 @@ TEST(GtpClientBounds, ThinkingCommandsGetTheLongBound)
     struct Case {
         const char* command;
         bool thinking;
+    // clang-format off
     } cases[] = {
         {"genmove B", true},          {"final_status_list dead", true}, {"initial_influence W influence_regions", true},
         {"dragon_status", true},      {"dragon_stones D4", true},       {"play B D4", false},
         {"showboard", false},         {"boardsize 19", false},          {"genmovex", false},
         {"protocol_version", false},  {"", false},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(GtpClient::isThinkingCommand(c.command), c.thinking) << c.command;
 

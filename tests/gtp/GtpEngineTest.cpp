@@ -221,6 +221,7 @@ TEST(GtpEngineFake, GenmoveReplies)
     struct Case {
         const char* reply;
         MoveType type;
+    // clang-format off
     } cases[] = {
         {"? no move", MoveType::None},       {"= T19", MoveType::None},        {"= j10", MoveType::None}, // off 9x9
         {"= D4294967300", MoveType::None},   {"= D4294967297", MoveType::None}, // would wrap to D4 and D1
@@ -230,6 +231,7 @@ TEST(GtpEngineFake, GenmoveReplies)
         {"= passing", MoveType::None},       {"= ", MoveType::None},            {"~~ banner ~~\\n= J9", MoveType::Play},
         {"=7 J9", MoveType::Play},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ScriptedEngine engine(std::string("boardsize 9\t= \\n\\n\ngenmove W\t") + c.reply + "\\n\\n\n");
         ASSERT_TRUE(engine->boardsize(9));

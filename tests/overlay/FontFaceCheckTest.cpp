@@ -38,12 +38,14 @@ TEST(FontFaceCheck, WarnsOnceNamingTheFileWhenTheFaceCannotDrawTheText)
         std::string path;
         const char* text;
         const char* warning;  // after "Overlay font <path> ", or nullptr for none
+    // clang-format off
     } cases[] = {
         {"shipped face",       "data/gui/default-font.ttf", "0123456789X", nullptr},
         {"a GUI face",         "data/gui/LinLibertine_R.otf", "0123456789X", nullptr},
         {"characters it lacks", "data/gui/default-font.ttf", "0\x01" "1\x02", "has no outline for \"\\x01\\x02\"; "},
         {"bitmap face",        bitmapPath, "0123456789X", "is not an outline font; "},
     };
+    // clang-format on
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     auto atlas = std::make_shared<GlyphyAtlas>(2048, 1024, 64, 32);

@@ -137,6 +137,7 @@ TEST_F(WindowInputTest, KeypadGivesNavigationKeysWithNumLockOffAndDigitsWithItOn
     struct Case {
         SDL_Keycode key;
         int numLockOff, numLockOn;
+    // clang-format off
     } cases[] = {
         {SDLK_KP_7, KI_HOME, KI_NUMPAD7},   {SDLK_KP_8, KI_UP, KI_NUMPAD8},     {SDLK_KP_9, KI_PRIOR, KI_NUMPAD9},
         {SDLK_KP_4, KI_LEFT, KI_NUMPAD4},   {SDLK_KP_5, KI_CLEAR, KI_NUMPAD5},  {SDLK_KP_6, KI_RIGHT, KI_NUMPAD6},
@@ -145,6 +146,7 @@ TEST_F(WindowInputTest, KeypadGivesNavigationKeysWithNumLockOffAndDigitsWithItOn
         // Keys with one legend mean the same either way.
         {SDLK_KP_PLUS, KI_ADD, KI_ADD},     {SDLK_KP_ENTER, KI_RETURN, KI_RETURN}, {SDLK_7, KI_7, KI_7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (const bool numLock : {false, true}) {
             listener.lines.clear();

@@ -29,6 +29,7 @@ struct MixCase {
 
 TEST(PlayingSound, MixesOneBuffer)
 {
+    // clang-format off
     const MixCase cases[] = {
         {"mono halves, both channels, truncates toward zero", 1, {1000, -1000, 7, -7}, 1.0, false,
          {0, 0, 0, 0, 0, 0, 0, 0},             {500, 500, -500, -500, 3, 3, -3, -3}, false},
@@ -51,6 +52,7 @@ TEST(PlayingSound, MixesOneBuffer)
         {"an empty looping sound ends",        1, {}, 1.0, true,
          {0, 0},                               {0, 0},                               true},
     };
+    // clang-format on
     ScratchFolder folder{"sound"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,12 +65,14 @@ TEST(Sound, UnplayableFilesAreRefusedWithOneErrorLine)
     const struct {
         std::string file;
         std::string reason;
+    // clang-format off
     } cases[] = {
         {"48k.wav",     "its sample rate is 48000 Hz, not 44100 Hz"},
         {"3ch.wav",     "it has 3 channels; only mono and stereo play"},
         {"text.wav",    "it cannot be read: "},
         {"missing.wav", "it cannot be read: "},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = folder.file(c.file);
@@ -114,12 +116,14 @@ TEST(Sound, DamagedFilesGiveOneLineNamingThem)
         spdlog::level::level_enum level;
         std::string text;  // after "sound <path> "
         bool plays;
+    // clang-format off
     } cases[] = {
         {"empty.wav",  "",                           spdlog::level::err,  "refused: it cannot be read: ", false},
         {"cut.wav",    whole.substr(0, whole.size() / 2), spdlog::level::warn, "is cut short: ",          true},
         {"header.wav", whole.substr(0, 44),          spdlog::level::warn, "is cut short: 0 of ",          false},
         {"noise.wav",  noise,                        spdlog::level::err,  "refused: it cannot be read: ", false},
     };
+    // clang-format on
     ScratchFolder folder{"sound"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,6 +106,7 @@ TEST(SceneUniforms, EveryValueForA19BoardOn1024x768)
         BoardScene::Uniform u;
         float value;
         float eps;
+    // clang-format off
     } expected[] = {
         {BoardScene::UAnimT, 0.5f, 0},          {BoardScene::UTime, 0.5f, 0},
         {BoardScene::UFNdim, 19.0f, 0},         {BoardScene::UBoardaa, 0.0015947f, 1e-7f},
@@ -122,6 +123,7 @@ TEST(SceneUniforms, EveryValueForA19BoardOn1024x768)
         {BoardScene::UContrast, 0.0f, 0},       {BoardScene::UBowlRadius, 0.2828427f, 1e-6f},
         {BoardScene::UBowlRadius2, 0.3872983f, 1e-6f},
     };
+    // clang-format on
     for (const auto& e : expected)
         EXPECT_NEAR(uniform1f(s, e.u), e.value, e.eps) << BoardScene::names()[e.u];
     GLint ints[3] = {0, 0, 0};

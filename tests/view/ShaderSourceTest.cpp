@@ -55,6 +55,7 @@ TEST(ShaderSource, BadLinesAreRefusedWithFileAndLine)
         const char* name;
         std::string line;
         std::string message;  // after "Shader file <path> line 2"
+    // clang-format off
     } cases[] = {
         {"long blank line",    std::string(30000, ' '),                  " refused: longer than 16384 characters"},
         {"long include line",  "#include \"" + std::string(40000, 'a') + "\"", " refused: longer than 16384 characters"},
@@ -65,6 +66,7 @@ TEST(ShaderSource, BadLinesAreRefusedWithFileAndLine)
         {"text after name",    "#include \"lib.glsl\" x",                " refused: an include reads #include \"name\""},
         {"missing include",    "#include \"gone.glsl\"",                 ": the included file "},
     };
+    // clang-format on
     GlslFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +92,7 @@ TEST(ShaderSource, IncludedFileThatIsNoTextGetsItsOwnLine)
         const char* name;
         std::string bytes;  // written unless the file is made above
         const char* reason;
+    // clang-format off
     } cases[] = {
         {"empty.glsl",   "",                                 "it is empty"},
         {"blank.glsl",   "  \n\t\n",                          "it is empty"},
@@ -101,6 +104,7 @@ TEST(ShaderSource, IncludedFileThatIsNoTextGetsItsOwnLine)
         {"fifo.glsl",    "",                                 "it is a FIFO"},
         {"zero.glsl",    "",                                 "it is a device"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!fs::exists(folder.path(c.name)))
@@ -171,6 +175,7 @@ TEST(ShaderSource, CompilerPositionsArePlacedInTheirFiles)
     const struct {
         const char* log;
         const char* placed;
+    // clang-format off
     } cases[] = {
         {"0:1(2): error: x\n",           "top.glsl:1(2): error: x\n"},
         {"0:4(9): error: y\n0:5(1): z", "lib.glsl:8(9): error: y\ntop.glsl:4(1): z"},
@@ -183,6 +188,7 @@ TEST(ShaderSource, CompilerPositionsArePlacedInTheirFiles)
         {"0:3 no column\n",             "0:3 no column\n"},
         {"",                            ""},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(placeCompileLog(c.log, map), c.placed) << c.log;
 }
