@@ -83,7 +83,8 @@ void ElementGame::ProcessEvent(Rocket::Core::Event& event)
         controller.handleMouseMove(event.GetParameter<int>("mouse_x", -1), event.GetParameter<int>("mouse_y", -1));
     } else if (event == "mousescroll") {
         const int button = event.GetParameter<int>("wheel_delta", -1) < 0 ? 3 : 4;
-        controller.handleMouse(button, true, event.GetParameter<int>("mouse_x", -1), event.GetParameter<int>("mouse_y", -1));
+        controller.handleMouse(button, true, event.GetParameter<int>("mouse_x", -1),
+                               event.GetParameter<int>("mouse_y", -1));
     } else if (event == "resize") {
         view.setDirty(DirtyRedraw);
     }
@@ -110,7 +111,7 @@ void ElementGame::checkRoom()
     if (!pinned) {
         SetProperty("position", "fixed");
         pinned = true;
-        return;  // the next layout is the first to show it
+        return; // the next layout is the first to show it
     }
     Rocket::Core::Context* context = GetContext();
     if (context == nullptr)
@@ -123,10 +124,10 @@ void ElementGame::checkRoom()
         return;
     }
     const Rocket::Core::Vector2f box = GetBox().GetSize(Rocket::Core::Box::BORDER);
-    const bool fills = IsVisible() && box.x + 0.5f >= static_cast<float>(window.x) &&
-                       box.y + 0.5f >= static_cast<float>(window.y);
+    const bool fills =
+        IsVisible() && box.x + 0.5f >= static_cast<float>(window.x) && box.y + 0.5f >= static_cast<float>(window.y);
     const Rocket::Core::String problem =
-        fills        ? Rocket::Core::String()
+        fills          ? Rocket::Core::String()
         : !IsVisible() ? Rocket::Core::String("The board has no room: the style sheet hides it")
                        : Rocket::Core::String(textLimit,
                                               "The board has no room: it takes %d x %d of the %d x %d window (see the "
@@ -214,7 +215,8 @@ void ElementGame::gameLoop()
 {
     const float now = Shell::Seconds();
     if (now - lastFpsTime >= 1.0f) {
-        const Rocket::Core::String text(textLimit, "FPS: %.1f", static_cast<float>(renderedFrames) / (now - lastFpsTime));
+        const Rocket::Core::String text(textLimit, "FPS: %.1f",
+                                        static_cast<float>(renderedFrames) / (now - lastFpsTime));
         // The same text again changes nothing on screen: an idle window draws no frame.
         if (text != shownFps)
             if (Rocket::Core::ElementDocument* document = gameWindow())

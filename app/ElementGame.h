@@ -59,15 +59,15 @@ private:
     std::shared_ptr<spdlog::logger> logger;
     int contextWidth = 0;
     int contextHeight = 0;
-    float spacingSeen = 0.0f;     // metrics behind the view board's spacing
+    float spacingSeen = 0.0f; // metrics behind the view board's spacing
     float outerRadiusSeen = 0.0f;
-    bool boardShown = false;      // the first frame with the board is presented
-    bool pinned = false;          // position: fixed is set on the element
-    Rocket::Core::String roomProblem; // why the board has no room, empty while it fills the window
+    bool boardShown = false;              // the first frame with the board is presented
+    bool pinned = false;                  // position: fixed is set on the element
+    Rocket::Core::String roomProblem;     // why the board has no room, empty while it fills the window
     Rocket::Core::Vector2i laidOutWindow; // the window size at the last check
-    bool modesPrepared = false;   // every mode's program is built and compiled by the driver
-    Rocket::Core::String shownFps; // what "lblFPS" shows
-    bool fpsRewritten = false;     // "lblFPS" has a new text for the next frame
+    bool modesPrepared = false;           // every mode's program is built and compiled by the driver
+    Rocket::Core::String shownFps;        // what "lblFPS" shows
+    bool fpsRewritten = false;            // "lblFPS" has a new text for the next frame
     long presentedFrames = 0;
     float lastFpsTime = -1.0f; // when the frame rate was last measured
     int renderedFrames = 0;    // frames counted in the rate since then

@@ -2,7 +2,9 @@
 
 #include "app/DocumentManager.h"
 
-Event::Event(const Rocket::Core::String& value) : value(value) {}
+Event::Event(const Rocket::Core::String& value)
+    : value(value)
+{}
 
 void Event::ProcessEvent(Rocket::Core::Event& event) { DocumentManager::RunCommands(event, value); }
 

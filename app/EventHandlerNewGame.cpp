@@ -25,22 +25,35 @@ void EventHandlerNewGame::HandleCommand(Rocket::Core::Event& event, const Rocket
     // Without the game element there is no controller to act on.
     if (GameController* controller = controllerOf(event)) {
         auto mouse = [&](bool pressed) {
-            controller->handleMouse(event.GetParameter<int>("button", -1), pressed, event.GetParameter<int>("mouse_x", -1),
-                                    event.GetParameter<int>("mouse_y", -1));
+            controller->handleMouse(event.GetParameter<int>("button", -1), pressed,
+                                    event.GetParameter<int>("mouse_x", -1), event.GetParameter<int>("mouse_y", -1));
         };
-        if (command == "new 9") controller->newGame(9);
-        else if (command == "new 13") controller->newGame(13);
-        else if (command == "new 19") controller->newGame(19);
-        else if (command == "mdown") mouse(true);
-        else if (command == "mup") mouse(false);
-        else if (command == "fullscreen") controller->handleKey(keyF, false);
-        else if (command == "aa") controller->handleKey(keyA, false);
-        else if (command == "fps") controller->handleKey(keyX, false);
-        else if (command == "pass") controller->handleKey(keyP, false);
-        else if (command == "territory") controller->handleKey(keyT, false);
-        else if (command == "black") controller->cyclePlayer(0, 1);
-        else if (command == "white") controller->cyclePlayer(1, 1);
-        else if (command == "hand") controller->increaseHandicap();
+        if (command == "new 9")
+            controller->newGame(9);
+        else if (command == "new 13")
+            controller->newGame(13);
+        else if (command == "new 19")
+            controller->newGame(19);
+        else if (command == "mdown")
+            mouse(true);
+        else if (command == "mup")
+            mouse(false);
+        else if (command == "fullscreen")
+            controller->handleKey(keyF, false);
+        else if (command == "aa")
+            controller->handleKey(keyA, false);
+        else if (command == "fps")
+            controller->handleKey(keyX, false);
+        else if (command == "pass")
+            controller->handleKey(keyP, false);
+        else if (command == "territory")
+            controller->handleKey(keyT, false);
+        else if (command == "black")
+            controller->cyclePlayer(0, 1);
+        else if (command == "white")
+            controller->cyclePlayer(1, 1);
+        else if (command == "hand")
+            controller->increaseHandicap();
     }
     event.StopPropagation();
 }

@@ -2,7 +2,8 @@
 
 #include "app/Event.h"
 
-Rocket::Core::EventListener* EventInstancer::InstanceEventListener(const Rocket::Core::String& value, Rocket::Core::Element*)
+Rocket::Core::EventListener* EventInstancer::InstanceEventListener(const Rocket::Core::String& value,
+                                                                   Rocket::Core::Element*)
 {
     return new Event(value);
 }

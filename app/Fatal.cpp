@@ -17,7 +17,8 @@ bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) ==
 // Characters, not bytes: a UTF-8 sequence counts once.
 std::size_t characters(const std::string& text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !continuationByte(c); }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !continuationByte(c); }));
 }
 
 // The byte offset after the first count characters of text.

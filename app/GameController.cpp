@@ -15,9 +15,29 @@ namespace {
 
 // GUI key identifiers.
 enum Key : int {
-    KeyA = 12, KeyC = 14, KeyD = 15, KeyE = 16, KeyF = 17, KeyK = 22, KeyL = 23, KeyN = 25, KeyO = 26, KeyP = 27,
-    KeyQ = 28, KeyS = 30, KeyT = 31, KeyU = 32, KeyV = 33, KeyW = 34, KeyX = 35,
-    KeyEscape = 81, KeyHome = 89, KeyLeft = 90, KeyUp = 91, KeyRight = 92, KeyDown = 93,
+    KeyA = 12,
+    KeyC = 14,
+    KeyD = 15,
+    KeyE = 16,
+    KeyF = 17,
+    KeyK = 22,
+    KeyL = 23,
+    KeyN = 25,
+    KeyO = 26,
+    KeyP = 27,
+    KeyQ = 28,
+    KeyS = 30,
+    KeyT = 31,
+    KeyU = 32,
+    KeyV = 33,
+    KeyW = 34,
+    KeyX = 35,
+    KeyEscape = 81,
+    KeyHome = 89,
+    KeyLeft = 90,
+    KeyUp = 91,
+    KeyRight = 92,
+    KeyDown = 93,
 };
 
 constexpr float step = 0.025f;
@@ -25,10 +45,12 @@ constexpr float step = 0.025f;
 } // namespace
 
 GameController::GameController(TavloModel* model, TavloView* view, GameThread* thread, std::function<void()> wake)
-    : jobs(std::make_unique<JobQueue>(std::move(wake))), model(model), view(view), thread(thread),
+    : jobs(std::make_unique<JobQueue>(std::move(wake))),
+      model(model),
+      view(view),
+      thread(thread),
       logger(consoleLogger())
-{
-}
+{}
 
 GameController::~GameController()
 {

@@ -113,8 +113,7 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
     case Wait::Engine:
         return Rocket::Core::String(textLimit, "Waiting for %s\u2026", escaped(state.waitingFor).CString());
     case Wait::Score: return "Counting the score\u2026";
-    case Wait::Start:
-        return Rocket::Core::String(textLimit, "Starting %s\u2026", escaped(state.waitingFor).CString());
+    case Wait::Start: return Rocket::Core::String(textLimit, "Starting %s\u2026", escaped(state.waitingFor).CString());
     case Wait::None: break;
     }
     switch (state.message) {
@@ -132,15 +131,13 @@ Rocket::Core::String HudLabels::messageText(const GameState& state)
         return Rocket::Core::String(textLimit, "%s has stopped: press New game to start it again",
                                     escaped(state.messageSubject).CString());
     case GameMessage::EngineMoveRefused:
-        return Rocket::Core::String(textLimit,
-                                    "%s's move %s was refused %d times in a row: the game stops; press New game to play on",
-                                    escaped(state.messageSubject).CString(), escaped(state.messageMove).CString(),
-                                    GameThread::refusalLimit);
+        return Rocket::Core::String(
+            textLimit, "%s's move %s was refused %d times in a row: the game stops; press New game to play on",
+            escaped(state.messageSubject).CString(), escaped(state.messageMove).CString(), GameThread::refusalLimit);
     case GameMessage::EngineReplyUnusable:
-        return Rocket::Core::String(textLimit,
-                                    "%s gave no usable move %d times in a row (%s): the game stops; press New game to play on",
-                                    escaped(state.messageSubject).CString(), GameThread::refusalLimit,
-                                    escaped(state.messageMove).CString());
+        return Rocket::Core::String(
+            textLimit, "%s gave no usable move %d times in a row (%s): the game stops; press New game to play on",
+            escaped(state.messageSubject).CString(), GameThread::refusalLimit, escaped(state.messageMove).CString());
     case GameMessage::EngineLeftOut:
         return Rocket::Core::String(textLimit, "Left out, could not be started: %s",
                                     escaped(state.messageSubject).CString());
@@ -265,8 +262,8 @@ bool showMessage(const Labels& labels, const GameState& state, Shown& shown, con
     }
     const Rocket::Core::String text = HudLabels::messageText(state);
     labels.write("lblMessage", sceneProblem.empty() ? text
-                               : text.empty()   ? sceneProblem
-                                                : Rocket::Core::String(text + " · " + sceneProblem));
+                               : text.empty()       ? sceneProblem
+                                                    : Rocket::Core::String(text + " · " + sceneProblem));
     return true;
 }
 

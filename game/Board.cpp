@@ -50,7 +50,10 @@ std::vector<std::string_view> splitWords(std::string_view text)
 
 } // namespace
 
-Board::Board(int size) : logger(consoleLogger()), size(size), jitterEngine(std::mt19937::default_seed)
+Board::Board(int size)
+    : logger(consoleLogger()),
+      size(size),
+      jitterEngine(std::mt19937::default_seed)
 {
     assert(size >= 1 && size <= maxSize);
     version = static_cast<std::uint32_t>(jitterEngine());
@@ -183,7 +186,9 @@ bool Board::parseInfluence(const std::vector<std::string>& lines)
             readable = readable && col < static_cast<int>(words.size()) && readFloat(words[col], value);
             if (!readable)
                 value = 0.0f;
-            cells[cellIndex(col, row)].mark = value > 2.0f ? Colour::White : value < -2.0f ? Colour::Black : Colour::Empty;
+            cells[cellIndex(col, row)].mark = value > 2.0f    ? Colour::White
+                                              : value < -2.0f ? Colour::Black
+                                                              : Colour::Empty;
         }
     }
     if (rows < n)
@@ -253,7 +258,8 @@ double Board::placeStone(const Position& pos, bool noPush)
 
     int budget = maxPushesPerPlacement;
     double result = 0.0;
-    const int neighbours[4][2] = {{pos.col, pos.row + 1}, {pos.col, pos.row - 1}, {pos.col + 1, pos.row}, {pos.col - 1, pos.row}};
+    const int neighbours[4][2] = {
+        {pos.col, pos.row + 1}, {pos.col, pos.row - 1}, {pos.col + 1, pos.row}, {pos.col - 1, pos.row}};
     for (const auto& [col, row] : neighbours) {
         if (row < 0 || row >= size || col < 0 || col >= size)
             continue;
@@ -405,12 +411,10 @@ void Board::setAutoTerritory(bool on)
     }
 }
 
-int Board::capturedCount(const Colour& colour) const
-{
-    return colour == Colour::White ? capturedWhite : capturedBlack;
-}
+int Board::capturedCount(const Colour& colour) const { return colour == Colour::White ? capturedWhite : capturedBlack; }
 
 bool Board::isEmpty() const
 {
-    return std::none_of(std::begin(cells), std::end(cells), [](const BoardCell& c) { return c.stone != Colour::Empty; });
+    return std::none_of(std::begin(cells), std::end(cells),
+                        [](const BoardCell& c) { return c.stone != Colour::Empty; });
 }

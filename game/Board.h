@@ -26,7 +26,7 @@ struct BoardCell {
 
 // One display record of the scene's stone block, uploaded unchanged.
 struct BoardPoint {
-    float x = 0.0f;     // point spacings from the board centre, offset included
+    float x = 0.0f; // point spacings from the board centre, offset included
     float y = 0.0f;
     float kind = 0.0f;  // see the Kind constants of Board
     float angle = 0.0f; // stone rotation
@@ -51,7 +51,7 @@ public:
     static constexpr float kindWhiteMark = 3.0f;
     static constexpr float kindBlack = 5.0f;
     static constexpr float kindWhite = 6.0f;
-    static constexpr float kindDeadOffset = 0.5f; // added to a stone in the other side's area
+    static constexpr float kindDeadOffset = 0.5f;     // added to a stone in the other side's area
     static constexpr float kindPreviewOffset = 0.25f; // added to a stone shown before it is played
 
     explicit Board(int size);
@@ -141,7 +141,7 @@ public:
     std::uint32_t version;
     bool showTerritory = false;
     bool autoTerritory = false;
-    bool territoryReady = false; // marks estimated after the latest showboard
+    bool territoryReady = false;  // marks estimated after the latest showboard
     double collisionVolume = 0.0; // largest push since the owner last reset it
 
 private:

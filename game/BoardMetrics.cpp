@@ -17,8 +17,9 @@ void computeBoardMetrics(BoardMetrics& out, int size)
     out.bowlRadius = std::sqrt(0.08f / static_cast<float>(size) * 19.0f);
     out.bowlRadius2 = std::sqrt(0.15f) + out.bowlRadius - std::sqrt(0.08f);
     const float m = out.bowlRadius2 - std::sqrt(0.15f);
-    out.outerRadius = 0.5f * std::sqrt((2.0f * out.bandHeight - out.stoneHeight + 2.0f * out.stoneRadius) * out.bandHeight
-                                       + 4.0f * out.bandRadius * out.bandRadius);
+    out.outerRadius =
+        0.5f * std::sqrt((2.0f * out.bandHeight - out.stoneHeight + 2.0f * out.stoneRadius) * out.bandHeight +
+                         4.0f * out.bandRadius * out.bandRadius);
     out.bowlCentres[0] = glm::vec3(-1.5f - m, -0.1f, 0.55f - m);
     out.bowlCentres[1] = glm::vec3(1.5f + m, -0.1f, m - 0.55f);
     out.spacing = s;

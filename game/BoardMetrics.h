@@ -16,10 +16,10 @@ struct BoardMetrics {
     float bandRadius = 0.0f;
     float bowlRadius2 = 0.0f;
     float stoneRadius = 0.0f;
-    float outerRadius = 0.0f;   // horizontal radius of a stone
-    float bowlRadius = 0.0f;    // radius of a bowl's spherical floor
+    float outerRadius = 0.0f;      // horizontal radius of a stone
+    float bowlRadius = 0.0f;       // radius of a bowl's spherical floor
     glm::vec3 bowlCentres[2] = {}; // [0] on the negative x side
-    float spacing = 0.0f;       // distance between neighbouring points
+    float spacing = 0.0f;          // distance between neighbouring points
 };
 
 // Fills every field for a board of the given size (single precision).

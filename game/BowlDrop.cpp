@@ -9,7 +9,8 @@ int BowlDrop::draw()
     return static_cast<int>(engine() >> 17); // the top 15 bits
 }
 
-glm::vec3 BowlDrop::restingPlace(const BoardMetrics& metrics, const glm::vec3& centre, const glm::vec3* earlier, int earlierCount)
+glm::vec3 BowlDrop::restingPlace(const BoardMetrics& metrics, const glm::vec3& centre, const glm::vec3* earlier,
+                                 int earlierCount)
 {
     // In the bowl's own frame the floor is the sphere of radius R whose lowest
     // point is at height 0 under the centre.

@@ -13,12 +13,13 @@
 // run. Not thread-safe: the model uses it under the model lock.
 class BowlDrop {
 public:
-    static constexpr int trials = 5000;    // candidate spots per stone
-    static constexpr int drawMax = 32767;  // draws are uniform in 0..drawMax
+    static constexpr int trials = 5000;   // candidate spots per stone
+    static constexpr int drawMax = 32767; // draws are uniform in 0..drawMax
 
     // Resting place of a new stone in the bowl at centre, on top of the
     // earlier stones of that bowl (earlierCount of them at earlier).
-    glm::vec3 restingPlace(const BoardMetrics& metrics, const glm::vec3& centre, const glm::vec3* earlier, int earlierCount);
+    glm::vec3 restingPlace(const BoardMetrics& metrics, const glm::vec3& centre, const glm::vec3* earlier,
+                           int earlierCount);
 
     // One uniform integer in 0..drawMax.
     int draw();

@@ -7,10 +7,10 @@
 struct DataFile {
     enum class Status {
         Ok,
-        Missing,     // no such file (or a path through something that is no folder)
-        NotRegular,  // a folder, a FIFO, a device or a socket: never opened for reading
-        TooLarge,    // more bytes than the caller's bound
-        Unreadable,  // permission, an I/O error
+        Missing,    // no such file (or a path through something that is no folder)
+        NotRegular, // a folder, a FIFO, a device or a socket: never opened for reading
+        TooLarge,   // more bytes than the caller's bound
+        Unreadable, // permission, an I/O error
     };
     Status status = Status::Missing;
     std::string bytes;

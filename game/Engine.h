@@ -9,7 +9,10 @@
 // the territory marks of its last estimate.
 class Engine : public Player {
 public:
-    Engine(std::string name, int roleFlags, int typeFlags) : Player(std::move(name), roleFlags, typeFlags), board_(19) {}
+    Engine(std::string name, int roleFlags, int typeFlags)
+        : Player(std::move(name), roleFlags, typeFlags),
+          board_(19)
+    {}
 
     // Refreshes the board from the engine and returns it.
     virtual const Board& showboard() = 0;

@@ -15,8 +15,8 @@ enum class Wait : std::int32_t {
 
 // Why a game ended.
 enum class GameOverReason : std::int32_t {
-    None = 0,        // the game goes on
-    TwoPasses = 1,   // scored by territory
+    None = 0,      // the game goes on
+    TwoPasses = 1, // scored by territory
     Resignation = 2,
 };
 
@@ -30,11 +30,11 @@ enum class GameMessage : std::int32_t {
     WhiteWinsByScore = 7,
     BlackWinsByScore = 8,
     NoResult = 9,
-    IllegalMove = 10,       // the referee refused the user's move (messageSubject: its vertex)
-    EngineStopped = 11,     // messageSubject: the engine's name; the game cannot go on
-    EngineMoveRefused = 12, // messageSubject: the engine's name, messageMove: its last move
+    IllegalMove = 10,         // the referee refused the user's move (messageSubject: its vertex)
+    EngineStopped = 11,       // messageSubject: the engine's name; the game cannot go on
+    EngineMoveRefused = 12,   // messageSubject: the engine's name, messageMove: its last move
     EngineReplyUnusable = 13, // messageSubject: the engine's name, messageMove: its last reply
-    EngineLeftOut = 14,     // messageSubject: the names of the engines that could not be started
+    EngineLeftOut = 14,       // messageSubject: the names of the engines that could not be started
 };
 
 // The counted result. A dead stone is worth two points to the side that
@@ -46,7 +46,7 @@ struct ScoreBreakdown {
     std::int32_t deadWhite = 0;      // White stones marked Black
     std::int32_t capturedBlack = 0;  // the board's counts when the score was counted
     std::int32_t capturedWhite = 0;
-    float score = 0.0f;              // White's points minus Black's; above 0 White wins
+    float score = 0.0f;                           // White's points minus Black's; above 0 White wins
     GameOverReason reason = GameOverReason::None; // None: nothing counted yet
 };
 

@@ -96,9 +96,10 @@ GameThread::GameThread(TavloModel* model, EngineFactory makeEngine, const std::s
 }
 
 GameThread::GameThread(TavloModel* model, EngineFactory makeEngine, LoadLater)
-    : logger(consoleLogger()), model(model), makeEngine(std::move(makeEngine))
-{
-}
+    : logger(consoleLogger()),
+      model(model),
+      makeEngine(std::move(makeEngine))
+{}
 
 GameThread::~GameThread()
 {
@@ -145,8 +146,8 @@ void GameThread::loadEngines(const std::string& folder)
                 throw RosterError(text + " (the referee)");
             }
             logger->warn("{}; left out", text);
-            leftOut.push_back(printableText(entry.name.empty() ? path.filename().string() : entry.name,
-                                            printableNameLimit));
+            leftOut.push_back(
+                printableText(entry.name.empty() ? path.filename().string() : entry.name, printableNameLimit));
             continue;
         }
         std::lock_guard roster(rosterLock);
@@ -262,8 +263,8 @@ void GameThread::refused(Player* player, const std::string& what, bool mayHavePl
         return;
     logger->error("{} gave no usable move {} times in a row, the last {}: the game stops", player->getName(),
                   refusal.count, what);
-    model->showMessage(byReferee ? GameMessage::EngineMoveRefused : GameMessage::EngineReplyUnusable,
-                       player->getName(), what);
+    model->showMessage(byReferee ? GameMessage::EngineMoveRefused : GameMessage::EngineReplyUnusable, player->getName(),
+                       what);
 }
 
 void GameThread::accepted(const Player* player)
@@ -634,19 +635,14 @@ void GameThread::unusableReply(const Turn& turn)
 bool GameThread::dealWithMove(const Turn& turn)
 {
     switch (turn.move.type) {
-    case MoveType::Undo:
-        return undoMoves(turn);
+    case MoveType::Undo: return undoMoves(turn);
     case MoveType::Play:
-    case MoveType::Pass:
-        return playMove(turn);
+    case MoveType::Pass: return playMove(turn);
     case MoveType::Resign:
         // A resignation ends the game; GTP has no move for it to tell.
         return true;
-    case MoveType::None:
-        unusableReply(turn);
-        return false;
-    default:
-        return false;
+    case MoveType::None: unusableReply(turn); return false;
+    default: return false;
     }
 }
 
@@ -688,7 +684,9 @@ bool GameThread::mustStop(const Turn& turn, bool valid)
     }
     // An engine whose process has ended answers nothing: asking it again
     // would only repeat the failure every pause.
-    const Player* dead = engineStopped(turn.referee) ? turn.referee : engineStopped(turn.player) ? turn.player : nullptr;
+    const Player* dead = engineStopped(turn.referee)  ? turn.referee
+                         : engineStopped(turn.player) ? turn.player
+                                                      : nullptr;
     if (!valid && dead != nullptr && !interruptRequested) {
         logger->error("Engine {} has stopped: the game cannot go on", dead->getName());
         model->showMessage(GameMessage::EngineStopped, dead->getName());

@@ -29,7 +29,7 @@ public:
 // How one engine is started, as its engines-folder file describes it; kept so
 // that an engine that has stopped can be started again.
 struct EngineEntry {
-    std::string dir;  // searched after the PATH for exe
+    std::string dir; // searched after the PATH for exe
     std::string exe;
     std::string args; // split at white space
     std::string name; // the display name
@@ -188,11 +188,11 @@ public:
     int sidePlayers[2] = {0, 0}; // side 0 Black, 1 White
 
 private:
-    Engine* findReferee() const;                   // caller holds rosterLock or gameLock
-    Player* findOnTurn(Colour toMove) const;       // likewise
+    Engine* findReferee() const;             // caller holds rosterLock or gameLock
+    Player* findOnTurn(Colour toMove) const; // likewise
     static int sideBit(Colour colour) { return colour == Colour::Black ? RoleBlack : RoleWhite; }
     static bool holdsSide(const Player& player) { return (player.roleFlags & (RoleBlack | RoleWhite)) != 0; }
-    void logRole(unsigned index) const;            // caller holds rosterLock
+    void logRole(unsigned index) const; // caller holds rosterLock
     Colour colourToMove();
     bool engineStopped(const Player* player) const;
     Engine* engineOf(const Player* player) const;
@@ -238,7 +238,7 @@ private:
     // The game is over, an engine has stopped, or one refused too often.
     bool mustStop(const Turn& turn, bool valid);
     void signalStart();
-    void replayTo(Player& player);                 // caller holds gameLock
+    void replayTo(Player& player); // caller holds gameLock
     // Takes the game lock, waiting at most engineWaitBound for the loop to let
     // go before stopping the engines busy with a command.
     void lockGame(std::unique_lock<std::mutex>& game);

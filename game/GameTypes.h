@@ -80,8 +80,10 @@ std::istream& operator>>(std::istream& in, Move& move);
 
 // A formatter for log lines that print a Move: its truth value.
 #include <fmt/format.h>
-template <> struct fmt::formatter<Move> : fmt::formatter<bool> {
-    template <typename Context> auto format(const Move& move, Context& ctx) const
+template <>
+struct fmt::formatter<Move> : fmt::formatter<bool> {
+    template <typename Context>
+    auto format(const Move& move, Context& ctx) const
     {
         return fmt::formatter<bool>::format(static_cast<bool>(move), ctx);
     }

@@ -1,6 +1,9 @@
 #include "game/JobQueue.h"
 
-JobQueue::JobQueue(Work finished) : finishedHook(std::move(finished)), worker(&JobQueue::serve, this) {}
+JobQueue::JobQueue(Work finished)
+    : finishedHook(std::move(finished)),
+      worker(&JobQueue::serve, this)
+{}
 
 JobQueue::~JobQueue()
 {

@@ -1,6 +1,8 @@
 #include "game/LocalHumanPlayer.h"
 
-LocalHumanPlayer::LocalHumanPlayer() : Player("Human", 0, TypePlayer | TypeHuman) {}
+LocalHumanPlayer::LocalHumanPlayer()
+    : Player("Human", 0, TypePlayer | TypeHuman)
+{}
 
 Move LocalHumanPlayer::genmove(const Colour&)
 {

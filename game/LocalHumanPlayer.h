@@ -19,7 +19,7 @@ public:
     void suggest(const Move& move) override;
 
 private:
-    std::mutex humanLock;           // guards pending and waiting
+    std::mutex humanLock; // guards pending and waiting
     std::condition_variable moveArrived;
     Move pending;
     bool waiting = false;

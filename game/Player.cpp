@@ -3,9 +3,11 @@
 #include "game/Logger.h"
 
 Player::Player(std::string name, int roleFlags, int typeFlags)
-    : name(std::move(name)), roleFlags(roleFlags), typeFlags(typeFlags), logger(consoleLogger())
-{
-}
+    : name(std::move(name)),
+      roleFlags(roleFlags),
+      typeFlags(typeFlags),
+      logger(consoleLogger())
+{}
 
 bool Player::play(const Move&) { return true; }
 bool Player::boardsize(int) { return true; }

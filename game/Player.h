@@ -48,7 +48,7 @@ public:
     virtual void suggest(const Move& move);
 
     std::string name;
-    int roleFlags;       // written under the game lock and the roster lock
+    int roleFlags; // written under the game lock and the roster lock
     const int typeFlags;
 
 protected:

@@ -4,7 +4,9 @@
 
 #include "game/Logger.h"
 
-TavloModel::TavloModel(ElementGame* owner, int size, int handicap, float komi) : owner(owner), logger(consoleLogger())
+TavloModel::TavloModel(ElementGame* owner, int size, int handicap, float komi)
+    : owner(owner),
+      logger(consoleLogger())
 {
     logger->info("Preloading sounds...");
     newGame(size, handicap, komi);
@@ -56,9 +58,7 @@ void TavloModel::onMove(const Move& move)
             record.message = record.colourToMove == Colour::Black ? GameMessage::BlackPasses : GameMessage::WhitePasses;
         }
         break;
-    case MoveType::Resign:
-        ends = GameOverReason::Resignation;
-        break;
+    case MoveType::Resign: ends = GameOverReason::Resignation; break;
     default:
         passSeen = false;
         record.message = GameMessage::None;
@@ -173,8 +173,8 @@ void TavloModel::countScore(const Move& last, ScoreBreakdown& out)
                 ++out.blackTerritory;
             }
         }
-        const int points = out.whiteTerritory + out.deadBlack + out.capturedBlack - out.blackTerritory - out.deadWhite
-                           - out.capturedWhite;
+        const int points = out.whiteTerritory + out.deadBlack + out.capturedBlack - out.blackTerritory - out.deadWhite -
+                           out.capturedWhite;
         score = static_cast<float>(points) + komi();
     } else {
         // A resignation; any colour but Black counts as White's.

@@ -28,8 +28,8 @@ class ElementGame;
 // view lock; while holding modelLock the model takes no other lock.
 class TavloModel : public GameObserver, public BoardObserver {
 public:
-    static constexpr int bowlSlots = 191;   // resting places per bowl
-    static constexpr int ddcPerBowl = 32;   // newest stones of each bowl handed to the scene
+    static constexpr int bowlSlots = 191; // resting places per bowl
+    static constexpr int ddcPerBowl = 32; // newest stones of each bowl handed to the scene
 
     // UI thread. Takes modelLock (through newGame).
     TavloModel(ElementGame* owner, int size, int handicap, float komi);
@@ -89,8 +89,8 @@ public:
 
     // modelLock guards every member below.
     std::mutex modelLock;
-    Board board{19}; // the referee's latest position, with the model's own counters and switches
-    bool passSeen = false;    // the previous accepted move was a pass
+    Board board{19};       // the referee's latest position, with the model's own counters and switches
+    bool passSeen = false; // the previous accepted move was a pass
     bool gameOver = false;
     bool gameStarted = false; // set by the game thread; handicap and komi are refused once set
     GameState record;
@@ -100,13 +100,13 @@ public:
     // While the turn loop runs, changed only under the game thread's game lock.
     std::vector<Move> standing;
     std::vector<Position> handicapStones; // Black's, as the referee placed them
-    int droppedBlack = 0; // counts of the last drop into the bowls
+    int droppedBlack = 0;                 // counts of the last drop into the bowls
     int droppedWhite = 0;
     glm::vec3 bowlStones[2 * bowlSlots] = {}; // first bowl's slots, then the second's
     BoardMetrics metrics;
     glm::vec3 ddc[2 * ddcPerBowl] = {}; // newest stones of the first bowl, then the second's
-    Position hover;          // the board point under the pointer
-    BowlDrop bowlDrop;       // random source of the drop
+    Position hover;                     // the board point under the pointer
+    BowlDrop bowlDrop;                  // random source of the drop
 
     std::shared_ptr<spdlog::logger> logger;
 

@@ -59,8 +59,7 @@ constexpr auto reapPoll = 5ms;
 void reap(GtpClient::Process& process)
 {
     int status = 0;
-    while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(process.pid, &status, 0) < 0 && errno == EINTR) {}
     process.reaped = true;
 }
 
@@ -216,7 +215,10 @@ std::string boundText(std::chrono::milliseconds bound)
 } // namespace
 
 GtpClient::GtpClient(const std::string& exe, const std::string& args, const std::string& dir)
-    : engineIn(closeOnExecPipe()), engineOut(closeOnExecPipe()), logger(consoleLogger()), exe(exe)
+    : engineIn(closeOnExecPipe()),
+      engineOut(closeOnExecPipe()),
+      logger(consoleLogger()),
+      exe(exe)
 {
     ignoreBrokenPipes();
     logger->info("Starting GTP client [{}/{}]", dir, exe);
@@ -238,8 +240,8 @@ GtpClient::GtpClient(const std::string& exe, const std::string& args, const std:
     const int bound = descriptorBound();
     // Standard error goes to the null device rather than staying closed: a
     // closed descriptor 2 could be reused by a file the engine opens.
-    engineProcess = bp::child(found, bp::args(splitWords(args)), bp::std_out > engineOut, bp::std_in < engineIn,
-                              bp::std_err > bp::null,
+    engineProcess = bp::child(found, bp::args(splitWords(args)), bp::std_out > engineOut,
+                              bp::std_in<engineIn, bp::std_err> bp::null,
                               bp::extend::on_exec_setup([bound](auto&) { prepareEngineProcess(bound); }));
     // Also from this side, so that the group exists before anything is sent
     // to it; fails harmlessly once the child has done it and run exec.
@@ -301,7 +303,8 @@ std::chrono::steady_clock::duration GtpClient::busyFor() const
     const auto at = sentAt.load();
     if (at == 0)
         return {};
-    return std::chrono::steady_clock::now() - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+    return std::chrono::steady_clock::now() -
+           std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
 }
 
 void GtpClient::kill()
@@ -336,8 +339,8 @@ void GtpClient::endAll()
             // Only when the pipe has room: a hung engine that reads nothing
             // must not block the exit.
             pollfd room{process->inputFd, POLLOUT, 0};
-            if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT))
-                [[maybe_unused]] const auto written = ::write(process->inputFd, "quit\n", 5);
+            if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT)) [[maybe_unused]]
+                const auto written = ::write(process->inputFd, "quit\n", 5);
         }
     }
     if (awaitExit(processes, std::chrono::steady_clock::now() + quitGrace))
@@ -381,7 +384,8 @@ GtpClient::LineRead GtpClient::readLine(std::string& line, std::size_t keep, std
         // Wait only when nothing is buffered, so a fragmentary reply is
         // assembled without blocking past the deadline.
         if (buffer->in_avail() <= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return LineRead::TimedOut;
             pollfd wanted{fd, POLLIN, 0};
@@ -415,10 +419,13 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
     struct Awaiting {
         Process& process;
         std::atomic<std::chrono::steady_clock::rep>& sentAt;
-        Awaiting(Process& p, std::atomic<std::chrono::steady_clock::rep>& at) : process(p), sentAt(at)
+        Awaiting(Process& p, std::atomic<std::chrono::steady_clock::rep>& at)
+            : process(p),
+              sentAt(at)
         {
             set(true);
-            sentAt = std::max<std::chrono::steady_clock::rep>(1, std::chrono::steady_clock::now().time_since_epoch().count());
+            sentAt = std::max<std::chrono::steady_clock::rep>(
+                1, std::chrono::steady_clock::now().time_since_epoch().count());
         }
         ~Awaiting()
         {
@@ -462,19 +469,20 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
 
     const auto deadline = std::chrono::steady_clock::now() + bound;
     auto level = spdlog::level::info;
-    bool started = false;     // a line opening the reply has come
-    std::size_t logged = 0;   // bytes of this exchange kept and logged
-    std::size_t leftOut = 0;  // bytes read past replyLimit and dropped
-    std::size_t notGtp = 0;   // bytes before the reply that are not GTP
+    bool started = false;    // a line opening the reply has come
+    std::size_t logged = 0;  // bytes of this exchange kept and logged
+    std::size_t leftOut = 0; // bytes read past replyLimit and dropped
+    std::size_t notGtp = 0;  // bytes before the reply that are not GTP
     std::string line;
     for (;;) {
         std::size_t dropped = 0;
         const auto read = readLine(line, replyLimit - std::min(logged, replyLimit), dropped, deadline);
         if (read == LineRead::TimedOut) {
             if (!started && notGtp > 0)
-                logger->error("{} gave no GTP reply to '{}' within {}, only lines that are not GTP; stopping the "
-                              "engine",
-                              exe, command, boundText(bound));
+                logger->error(
+                    "{} gave no GTP reply to '{}' within {}, only lines that are not GTP; stopping the "
+                    "engine",
+                    exe, command, boundText(bound));
             else
                 logger->error("{} gave no complete reply to '{}' within {}; stopping the engine", exe, command,
                               boundText(bound));
@@ -500,9 +508,10 @@ GtpClient::Reply GtpClient::exchange(const std::string& command, std::chrono::mi
                 logger->info("{1} >> {0}", line, exe);
             notGtp += line.size() + dropped;
             if (notGtp > replyLimit) {
-                logger->error("{} wrote more than {} bytes that are not GTP before its reply to '{}'; stopping the "
-                              "engine",
-                              exe, replyLimit, command);
+                logger->error(
+                    "{} wrote more than {} bytes that are not GTP before its reply to '{}'; stopping the "
+                    "engine",
+                    exe, replyLimit, command);
                 stopOutOfStep();
                 return {};
             }

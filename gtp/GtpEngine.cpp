@@ -45,9 +45,9 @@ bool vertexForm(const std::string& word)
 } // namespace
 
 GtpEngine::GtpEngine(const std::string& name, const std::string& exe, const std::string& args, const std::string& dir)
-    : Engine(name, 0, TypePlayer | TypeComputer), GtpClient(exe, args, dir)
-{
-}
+    : Engine(name, 0, TypePlayer | TypeComputer),
+      GtpClient(exe, args, dir)
+{}
 
 GtpEngine::~GtpEngine()
 {
@@ -73,9 +73,10 @@ std::unique_ptr<GtpEngine> GtpEngine::start(const std::string& name, const std::
     if (!reply.empty())
         throw std::runtime_error("it ended right after its first command");
     if (!engine->lastSkippedLine().empty())
-        throw std::runtime_error(fmt::format("it gave no GTP reply to its first command within {} ms, only lines "
-                                             "that are not GTP, such as '{}'",
-                                             quick.count(), printableText(engine->lastSkippedLine(), shownReplyLimit)));
+        throw std::runtime_error(
+            fmt::format("it gave no GTP reply to its first command within {} ms, only lines "
+                        "that are not GTP, such as '{}'",
+                        quick.count(), printableText(engine->lastSkippedLine(), shownReplyLimit)));
     throw std::runtime_error(fmt::format("it ended or gave no reply to its first command within {} ms", quick.count()));
 }
 
@@ -93,7 +94,8 @@ Move GtpEngine::genmove(const Colour& colour)
     }
     const std::string& first = reply.front();
     Player::logger->debug("Parsing move string [{}]", printableText(first, 200));
-    const UnusableReply unusable{printableText(first, shownReplyLimit), first.front() == '=' && vertexForm(payloadWord(first))};
+    const UnusableReply unusable{printableText(first, shownReplyLimit),
+                                 first.front() == '=' && vertexForm(payloadWord(first))};
     // A move read from what is left of a cut reply might not be the one meant.
     if (lastReplyCut()) {
         Player::logger->warn("{}'s reply to genmove was longer than {} bytes and was cut: no move", getName(),
@@ -105,8 +107,8 @@ Move GtpEngine::genmove(const Colour& colour)
     in >> move;
     // A vertex off the board in play (a lower-case or out-of-range one) is no move.
     if (move.type == MoveType::Play && !isOnBoard(move.pos, board_.size)) {
-        Player::logger->warn("Move {} lies off the board of size {}", printableText(payloadWord(first), shownReplyLimit),
-                             board_.size);
+        Player::logger->warn("Move {} lies off the board of size {}",
+                             printableText(payloadWord(first), shownReplyLimit), board_.size);
         move = Move{MoveType::None, Position{}, colour};
     }
     if (move.type == MoveType::None)

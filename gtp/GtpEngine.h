@@ -28,8 +28,7 @@ public:
     // std::runtime_error when it dies, stays silent past the bound or writes
     // only what is not GTP: such an engine cannot be used.
     static std::unique_ptr<GtpEngine> start(const std::string& name, const std::string& exe, const std::string& args,
-                                            const std::string& dir,
-                                            std::chrono::milliseconds quick = shortReplyTimeout,
+                                            const std::string& dir, std::chrono::milliseconds quick = shortReplyTimeout,
                                             std::chrono::milliseconds thinking = defaultReplyTimeout);
     // The factory the roster loads engines with: start() with the usual bounds.
     static std::unique_ptr<Engine> create(const std::string& name, const std::string& exe, const std::string& args,

@@ -12,8 +12,8 @@
 #include "view/TavloView.h"
 
 namespace {
-const char* const vertexFiles[4] = {"data/glsl/vertex.glsl", "data/glsl/vertex.anaglyph.glsl",
-                                    "data/glsl/vertex.glsl", "data/glsl/vertex.glsl"};
+const char* const vertexFiles[4] = {"data/glsl/vertex.glsl", "data/glsl/vertex.anaglyph.glsl", "data/glsl/vertex.glsl",
+                                    "data/glsl/vertex.glsl"};
 const char* const fragmentFiles[4] = {"data/glsl/fragment.glsl", "data/glsl/fragment.anaglyph.glsl",
                                       "data/glsl/fragment.2D.glsl", "data/glsl/fragment.25D.glsl"};
 const float lifts[4] = {0.85f, 0.85f, 0.0f, 0.85f};
@@ -27,16 +27,55 @@ int reduceMode(int mode)
 
 const std::array<const char*, BoardScene::UniformCount>& BoardScene::names()
 {
-    static const std::array<const char*, UniformCount> table = {
-        "iAnimT", "NDIM", "iTime", "iResolution", "glModelViewMatrix", "iTranslate",
-        "iBlackCapturedCount", "iWhiteCapturedCount", "ddc", "fNDIM", "boardaa", "boardbb", "boardcc",
-        "ww", "iww", "w", "h", "stoneRadius", "d", "stoneRadius2", "dn", "b", "y", "px", "pxs", "r1",
-        "r2", "r123r123", "rrr", "r1r1ir2ir2", "maxBound", "dw", "iscale", "gamma", "contrast",
-        "bowlRadius", "bowlRadius2", "cc", "iStone", "iMouse"};
+    static const std::array<const char*, UniformCount> table = {"iAnimT",
+                                                                "NDIM",
+                                                                "iTime",
+                                                                "iResolution",
+                                                                "glModelViewMatrix",
+                                                                "iTranslate",
+                                                                "iBlackCapturedCount",
+                                                                "iWhiteCapturedCount",
+                                                                "ddc",
+                                                                "fNDIM",
+                                                                "boardaa",
+                                                                "boardbb",
+                                                                "boardcc",
+                                                                "ww",
+                                                                "iww",
+                                                                "w",
+                                                                "h",
+                                                                "stoneRadius",
+                                                                "d",
+                                                                "stoneRadius2",
+                                                                "dn",
+                                                                "b",
+                                                                "y",
+                                                                "px",
+                                                                "pxs",
+                                                                "r1",
+                                                                "r2",
+                                                                "r123r123",
+                                                                "rrr",
+                                                                "r1r1ir2ir2",
+                                                                "maxBound",
+                                                                "dw",
+                                                                "iscale",
+                                                                "gamma",
+                                                                "contrast",
+                                                                "bowlRadius",
+                                                                "bowlRadius2",
+                                                                "cc",
+                                                                "iStone",
+                                                                "iMouse"};
     return table;
 }
 
-BoardScene::BoardScene(TavloView* view) : logger(consoleLogger()), view(view) { locations.fill(-1); }
+BoardScene::BoardScene(TavloView* view)
+    : logger(consoleLogger()),
+      view(view)
+{
+    locations.fill(-1);
+}
 
 float BoardScene::liftOf(int mode) { return lifts[reduceMode(mode)]; }
 

@@ -8,7 +8,10 @@ struct Quaternion {
     Vec3d v;
 
     Quaternion() = default;
-    Quaternion(double w, double x, double y, double z) : w(w), v(x, y, z) {}
+    Quaternion(double w, double x, double y, double z)
+        : w(w),
+          v(x, y, z)
+    {}
 
     // (w, 0, 0, 0); with w = 1 the identity.
     static Quaternion identity(double w = 1.0) { return {w, 0.0, 0.0, 0.0}; }

@@ -35,7 +35,7 @@ private:
     bool ensure(GLsizei width, GLsizei height);
 
     GLuint framebuffer = 0;
-    GLuint colour = 0;  // texture
+    GLuint colour = 0; // texture
     GLsizei width = 0;
     GLsizei height = 0;
     bool filled = false;

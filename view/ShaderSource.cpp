@@ -65,7 +65,7 @@ bool ShaderLineMap::origin(long line, Origin& out) const
     if (static_cast<std::size_t>(line) <= origins.size()) {
         out = origins[static_cast<std::size_t>(line) - 1];
     } else if (origins.empty()) {
-        out = {0, 1};  // an empty text: its first file's start
+        out = {0, 1}; // an empty text: its first file's start
     } else {
         // The end of the text, where a compiler reports what is still missing.
         out = {origins.back().file, origins.back().line + 1};
@@ -134,7 +134,8 @@ IncludeLine parseInclude(const std::string& line, std::string& name)
     if (open == hash + 8 || open == std::string::npos || line[open] != '"')
         return IncludeLine::Malformed;
     const std::size_t close = line.find('"', open + 1);
-    if (close == std::string::npos || close == open + 1 || line.find_first_not_of(blanks, close + 1) != std::string::npos)
+    if (close == std::string::npos || close == open + 1 ||
+        line.find_first_not_of(blanks, close + 1) != std::string::npos)
         return IncludeLine::Malformed;
     name = line.substr(open + 1, close - open - 1);
     return IncludeLine::Name;
@@ -144,15 +145,15 @@ struct Expansion {
     std::string text;
     ShaderLineMap map;
     int includes = 0;
-    bool stopped = false;  // a limit was reached; logged once
-    bool tooDeep = false;  // an include was refused for depth; logged once
+    bool stopped = false; // a limit was reached; logged once
+    bool tooDeep = false; // an include was refused for depth; logged once
 };
 
 void expandIncludes(const std::string& path, int depth, Expansion& e, const std::string& includer, int includerLine)
 {
     const auto log = consoleLogger();
     if (depth == 0)
-        e.map.fileIndex(path);  // an empty or unreadable top file still names compile errors
+        e.map.fileIndex(path); // an empty or unreadable top file still names compile errors
     const ShaderText file = loadShaderText(path);
     if (!file.fault.empty()) {
         // Said of the file itself: the compiler would only see what is missing

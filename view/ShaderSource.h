@@ -11,9 +11,9 @@ std::string readFile(const std::string& path);
 
 // One shader file as read under the shader bound, or why it cannot be used.
 struct ShaderText {
-    std::string text;   // empty whenever fault is set
-    std::string fault;  // empty when the text is usable: "it is a FIFO", "it is empty", ...
-    bool missing = false;  // no such file: the fault is only that it cannot be read
+    std::string text;     // empty whenever fault is set
+    std::string fault;    // empty when the text is usable: "it is a FIFO", "it is empty", ...
+    bool missing = false; // no such file: the fault is only that it cannot be read
 };
 
 // Reads a shader file without blocking (a FIFO, a device or a directory is
@@ -27,8 +27,8 @@ ShaderText loadShaderText(const std::string& path);
 class ShaderLineMap {
 public:
     struct Origin {
-        int file = 0;  // index into files()
-        int line = 0;  // 1-based, in that file
+        int file = 0; // index into files()
+        int line = 0; // 1-based, in that file
     };
 
     // Appends the lines of text, all from the named file, starting at line first.

@@ -20,16 +20,23 @@ const char* const stoneSound = "data/sound/stone.wav";
 std::function<float()> steadyClock()
 {
     const auto start = std::chrono::steady_clock::now();
-    return [start] {
-        return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
-    };
+    return [start] { return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(); };
 }
 } // namespace
 
-TavloView::TavloView(TavloModel* model) : clock(steadyClock()), scene(this), model(model) { construct(); }
+TavloView::TavloView(TavloModel* model)
+    : clock(steadyClock()),
+      scene(this),
+      model(model)
+{
+    construct();
+}
 
 TavloView::TavloView(TavloModel* model, Mixer::NoOutput noOutput)
-    : clock(steadyClock()), scene(this), model(model), soundPlayer(noOutput)
+    : clock(steadyClock()),
+      scene(this),
+      model(model),
+      soundPlayer(noOutput)
 {
     construct();
 }
@@ -121,8 +128,8 @@ void TavloView::showScene(int bits, float now)
     const float sceneTime = scene.timeAt(now);
     const SceneInputs inputs{rotation, camera.target(), sceneTime, scene.program};
     // Continuous mode traces every frame, so that its rate is the scene's.
-    const bool sceneChanged = continuous || forceTrace || (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 ||
-                              inputs != tracedInputs;
+    const bool sceneChanged =
+        continuous || forceTrace || (bits & (DirtySize | DirtyBoard | DirtyMetrics)) != 0 || inputs != tracedInputs;
     forceTrace = false;
     if (sceneChanged)
         sceneCache.invalidate();
@@ -173,8 +180,8 @@ int TavloView::takeSceneFrame(int bits)
         board.updateFrom(model->board);
         const Position hover = model->hover;
         previewCopied = model->record.stonePreview;
-        if (model->record.stonePreview && model->isOnBoard(hover)
-            && model->board.cell(hover.col, hover.row).stone == Colour::Empty)
+        if (model->record.stonePreview && model->isOnBoard(hover) &&
+            model->board.cell(hover.col, hover.row).stone == Colour::Empty)
             board.setPreviewStone(hover, model->record.colourToMove);
         const double volume = board.collisionVolume;
         if (volume > 0.0) {

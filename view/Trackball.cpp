@@ -7,7 +7,9 @@ namespace {
 const double turnSlope = std::tan(0.785375);
 } // namespace
 
-Trackball::Trackball(double w, double x, double y, double z) : orientation(w, x, y, z) {}
+Trackball::Trackball(double w, double x, double y, double z)
+    : orientation(w, x, y, z)
+{}
 
 Quaternion Trackball::toSphere(float x, float y, float width, float height)
 {
@@ -40,8 +42,8 @@ void Trackball::button(int event, float x, float y, float width, float height)
             pressQuat = dragQuat = anchorQuat = toSphere(x, y, width, height);
         }
     } else if (event == 0) {
-        orientation = Quaternion::product(
-            Quaternion::product(dragQuat, Quaternion::conjugate(anchorQuat)), orientation);
+        orientation =
+            Quaternion::product(Quaternion::product(dragQuat, Quaternion::conjugate(anchorQuat)), orientation);
         dragQuat = Quaternion::identity();
         anchorQuat = Quaternion::identity();
     }
@@ -57,12 +59,8 @@ void Trackball::drag(float x, float y, float width, float height)
             Quaternion::product(Quaternion::product(orientation, r), Quaternion::conjugate(orientation)));
         break;
     }
-    case DragTilt:
-        dragQuat = toSphere(width * 0.5f, y, width, height);
-        break;
-    default:
-        dragQuat = toSphere(x, y, width, height);
-        break;
+    case DragTilt: dragQuat = toSphere(width * 0.5f, y, width, height); break;
+    default: dragQuat = toSphere(x, y, width, height); break;
     }
 }
 
@@ -89,8 +87,8 @@ glm::mat4 Trackball::matrixOf(const Quaternion& q)
 
 glm::mat4 Trackball::rotationMatrix() const
 {
-    const Quaternion q = Quaternion::product(
-        Quaternion::product(dragQuat, Quaternion::conjugate(anchorQuat)), orientation);
+    const Quaternion q =
+        Quaternion::product(Quaternion::product(dragQuat, Quaternion::conjugate(anchorQuat)), orientation);
     return matrixOf(Quaternion::conjugate(q));
 }
 

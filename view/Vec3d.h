@@ -9,7 +9,11 @@ struct Vec3d {
     double z = 0.0;
 
     Vec3d() = default;
-    Vec3d(double x, double y, double z) : x(x), y(y), z(z) {}
+    Vec3d(double x, double y, double z)
+        : x(x),
+          y(y),
+          z(z)
+    {}
 
     static double dot(const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static Vec3d cross(const Vec3d& a, const Vec3d& b)

@@ -107,8 +107,8 @@ bool ViewCamera::wheelZoom(float dir)
     const float t = boardDistance();
     if (!std::isfinite(t))
         return false;
-    const double s = (static_cast<double>(t) - static_cast<double>(eyeDistance)) * dir * static_cast<double>(0.2f)
-                     - static_cast<double>(0.01f);
+    const double s = (static_cast<double>(t) - static_cast<double>(eyeDistance)) * dir * static_cast<double>(0.2f) -
+                     static_cast<double>(0.01f);
     const glm::vec3 S = toVec(savedTranslation);
     setTarget(S + glm::vec3(trackball.baseMatrix() * glm::vec4(0.0f, 0.0f, static_cast<float>(s), 1.0f)));
     keepTranslation();

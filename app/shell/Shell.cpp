@@ -29,9 +29,9 @@ struct ShellState {
 
     bool running = false;
     bool active = true;
-    float idleWait = 0.0f;    // what the current pass's idle allowed, seconds
-    Uint32 wakeEvent = 0;     // registered event type of Wake, 0 until Start
-    std::vector<SDL_Event> pending;  // one pass's events, kept to allocate once
+    float idleWait = 0.0f;          // what the current pass's idle allowed, seconds
+    Uint32 wakeEvent = 0;           // registered event type of Wake, 0 until Start
+    std::vector<SDL_Event> pending; // one pass's events, kept to allocate once
 
     Rocket::Core::String executableDirectory;
     std::unique_ptr<ShellFileInterface> fileInterface;
@@ -109,7 +109,7 @@ bool requestPixelFormat()
     std::_Exit(0);
 }
 
-}  // namespace
+} // namespace
 
 namespace Shell {
 
@@ -255,7 +255,7 @@ void Wake()
         return;
     SDL_Event event{};
     event.type = type;
-    SDL_PushEvent(&event);  // thread-safe; a full queue wakes the loop as well
+    SDL_PushEvent(&event); // thread-safe; a full queue wakes the loop as well
 }
 
 void CoalesceMotion(std::vector<SDL_Event>& events)
@@ -319,7 +319,8 @@ bool ToggleFullscreen()
 void LoadGuiFonts(const Rocket::Core::String& directory)
 {
     // Regular, italic, bold, bold italic; the library logs its own failures.
-    for (const char* name : {"LinLibertine_R.otf", "LinLibertine_RI.otf", "LinLibertine_RB.otf", "LinLibertine_RBI.otf"})
+    for (const char* name :
+         {"LinLibertine_R.otf", "LinLibertine_RI.otf", "LinLibertine_RB.otf", "LinLibertine_RBI.otf"})
         Rocket::Core::FontDatabase::LoadFontFace(directory + name);
 }
 
@@ -333,20 +334,13 @@ void WindowProcedure(const SDL_Event& event)
             if (s.extensions)
                 s.extensions->ResizeViewport(event.window.data1, event.window.data2);
             return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            s.active = true;
-            return;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            s.active = false;
-            return;
-        case SDL_WINDOWEVENT_CLOSE:
-            s.running = false;
-            return;
-        default:
-            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: s.active = true; return;
+        case SDL_WINDOWEVENT_FOCUS_LOST: s.active = false; return;
+        case SDL_WINDOWEVENT_CLOSE: s.running = false; return;
+        default: break;
         }
         break;
-    case SDL_QUIT:  // also SIGINT and SIGTERM
+    case SDL_QUIT: // also SIGINT and SIGTERM
         s.running = false;
         return;
     case SDL_KEYDOWN:
@@ -356,8 +350,7 @@ void WindowProcedure(const SDL_Event& event)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     WindowInput::HandleMessage(event);
 }
@@ -372,4 +365,4 @@ bool IsFullscreen() { return state().fullscreen; }
 
 bool IsActive() { return state().active; }
 
-}  // namespace Shell
+} // namespace Shell

@@ -66,4 +66,4 @@ const Rocket::Core::String& ExecutableDirectory();
 bool IsFullscreen();
 bool IsActive();
 
-}  // namespace Shell
+} // namespace Shell

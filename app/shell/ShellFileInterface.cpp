@@ -35,9 +35,11 @@ OpenFile* openFile(const std::string& path)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-ShellFileInterface::ShellFileInterface(const Rocket::Core::String& fileRoot) : root(fileRoot) {}
+ShellFileInterface::ShellFileInterface(const Rocket::Core::String& fileRoot)
+    : root(fileRoot)
+{}
 
 ShellFileInterface::~ShellFileInterface() = default;
 

@@ -28,7 +28,7 @@ void loadOrthographic(int width, int height)
     glLoadIdentity();
 }
 
-}  // namespace
+} // namespace
 
 void ShellRenderInterfaceOpenGL::RenderGeometry(Vertex* vertices, int /*num_vertices*/, int* indices, int num_indices,
                                                 TextureHandle texture, const Vector2f& translation)
@@ -90,10 +90,8 @@ bool ShellRenderInterfaceOpenGL::LoadTexture(TextureHandle& texture_handle, Vect
 
     TgaImage image;
     switch (TgaImage::Decode(contents.data(), contents.size(), image)) {
-    case TgaImage::Result::Ok:
-        break;
-    case TgaImage::Result::HeaderOnly:
-        return false;
+    case TgaImage::Result::Ok: break;
+    case TgaImage::Result::HeaderOnly: return false;
     case TgaImage::Result::NotUncompressed:
         Log::Message(Log::LT_ERROR, "TGA %s: Only 24/32bit uncompressed TGAs are supported.", source.c_str());
         return false;

@@ -5,7 +5,9 @@
 
 using Rocket::Core::Log;
 
-ShellSystemInterface::ShellSystemInterface() : logger(consoleLogger()) {}
+ShellSystemInterface::ShellSystemInterface()
+    : logger(consoleLogger())
+{}
 
 ShellSystemInterface::~ShellSystemInterface() = default;
 

@@ -4,7 +4,7 @@ namespace {
 
 std::uint16_t little16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
-}  // namespace
+} // namespace
 
 TgaImage::Result TgaImage::Decode(const std::uint8_t* data, std::size_t size, TgaImage& image)
 {

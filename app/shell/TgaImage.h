@@ -9,11 +9,11 @@ class TgaImage {
 public:
     enum class Result {
         Ok,
-        HeaderOnly,           // 18 bytes or fewer: nothing to show
-        NotUncompressed,      // image type other than 2
-        TooFewBits,           // fewer than 24 bits per pixel
-        BadDimensions,        // width or height not positive
-        Truncated,            // shorter than its header says
+        HeaderOnly,      // 18 bytes or fewer: nothing to show
+        NotUncompressed, // image type other than 2
+        TooFewBits,      // fewer than 24 bits per pixel
+        BadDimensions,   // width or height not positive
+        Truncated,       // shorter than its header says
     };
 
     static constexpr std::size_t headerSize = 18;

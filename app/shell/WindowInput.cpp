@@ -57,7 +57,7 @@ int mouseButtonIndex(Uint8 button)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace WindowInput {
 
@@ -75,43 +75,94 @@ void BuildKeyTable()
     mapRange(SDLK_a, SDLK_z, KI_A);
     // Punctuation by its US position; the shifted symbols that other layouts put on a
     // key of their own map to the same key.
-    map({{SDLK_SEMICOLON, KI_OEM_1},   {SDLK_COLON, KI_OEM_1},     {SDLK_EQUALS, KI_OEM_PLUS},
-         {SDLK_PLUS, KI_OEM_PLUS},     {SDLK_COMMA, KI_OEM_COMMA}, {SDLK_MINUS, KI_OEM_MINUS},
-         {SDLK_UNDERSCORE, KI_OEM_MINUS}, {SDLK_PERIOD, KI_OEM_PERIOD}, {SDLK_SLASH, KI_OEM_2},
-         {SDLK_QUESTION, KI_OEM_2},    {SDLK_BACKQUOTE, KI_OEM_3}, {SDLK_LEFTBRACKET, KI_OEM_4},
-         {SDLK_BACKSLASH, KI_OEM_5},   {SDLK_RIGHTBRACKET, KI_OEM_6}, {SDLK_QUOTE, KI_OEM_7},
-         {SDLK_QUOTEDBL, KI_OEM_7},    {SDLK_LESS, KI_OEM_102}});
+    map({{SDLK_SEMICOLON, KI_OEM_1},
+         {SDLK_COLON, KI_OEM_1},
+         {SDLK_EQUALS, KI_OEM_PLUS},
+         {SDLK_PLUS, KI_OEM_PLUS},
+         {SDLK_COMMA, KI_OEM_COMMA},
+         {SDLK_MINUS, KI_OEM_MINUS},
+         {SDLK_UNDERSCORE, KI_OEM_MINUS},
+         {SDLK_PERIOD, KI_OEM_PERIOD},
+         {SDLK_SLASH, KI_OEM_2},
+         {SDLK_QUESTION, KI_OEM_2},
+         {SDLK_BACKQUOTE, KI_OEM_3},
+         {SDLK_LEFTBRACKET, KI_OEM_4},
+         {SDLK_BACKSLASH, KI_OEM_5},
+         {SDLK_RIGHTBRACKET, KI_OEM_6},
+         {SDLK_QUOTE, KI_OEM_7},
+         {SDLK_QUOTEDBL, KI_OEM_7},
+         {SDLK_LESS, KI_OEM_102}});
     mapRange(SDLK_KP_1, SDLK_KP_9, KI_NUMPAD1);
-    map({{SDLK_KP_0, KI_NUMPAD0},        {SDLK_KP_MULTIPLY, KI_MULTIPLY}, {SDLK_KP_PLUS, KI_ADD},
-         {SDLK_SEPARATOR, KI_SEPARATOR}, {SDLK_KP_COMMA, KI_SEPARATOR},  {SDLK_KP_MINUS, KI_SUBTRACT},
-         {SDLK_KP_PERIOD, KI_DECIMAL},   {SDLK_KP_DECIMAL, KI_DECIMAL},  {SDLK_KP_DIVIDE, KI_DIVIDE},
+    map({{SDLK_KP_0, KI_NUMPAD0},
+         {SDLK_KP_MULTIPLY, KI_MULTIPLY},
+         {SDLK_KP_PLUS, KI_ADD},
+         {SDLK_SEPARATOR, KI_SEPARATOR},
+         {SDLK_KP_COMMA, KI_SEPARATOR},
+         {SDLK_KP_MINUS, KI_SUBTRACT},
+         {SDLK_KP_PERIOD, KI_DECIMAL},
+         {SDLK_KP_DECIMAL, KI_DECIMAL},
+         {SDLK_KP_DIVIDE, KI_DIVIDE},
          {SDLK_KP_ENTER, KI_RETURN}});
-    map({{SDLK_BACKSPACE, KI_BACK},   {SDLK_TAB, KI_TAB},        {SDLK_CLEAR, KI_CLEAR},
-         {SDLK_RETURN, KI_RETURN},    {SDLK_RETURN2, KI_RETURN}, {SDLK_PAUSE, KI_PAUSE},
-         {SDLK_CAPSLOCK, KI_CAPITAL}, {SDLK_ESCAPE, KI_ESCAPE},  {SDLK_PAGEUP, KI_PRIOR},
-         {SDLK_PRIOR, KI_PRIOR},      {SDLK_PAGEDOWN, KI_NEXT},  {SDLK_END, KI_END},
-         {SDLK_HOME, KI_HOME},        {SDLK_LEFT, KI_LEFT},      {SDLK_UP, KI_UP},
-         {SDLK_RIGHT, KI_RIGHT},      {SDLK_DOWN, KI_DOWN},      {SDLK_SELECT, KI_SELECT},
-         {SDLK_EXECUTE, KI_EXECUTE},  {SDLK_PRINTSCREEN, KI_SNAPSHOT}, {SDLK_INSERT, KI_INSERT},
-         {SDLK_DELETE, KI_DELETE},    {SDLK_HELP, KI_HELP},      {SDLK_LGUI, KI_LWIN},
-         {SDLK_RGUI, KI_RWIN},        {SDLK_APPLICATION, KI_APPS}, {SDLK_SLEEP, KI_SLEEP}});
+    map({{SDLK_BACKSPACE, KI_BACK},
+         {SDLK_TAB, KI_TAB},
+         {SDLK_CLEAR, KI_CLEAR},
+         {SDLK_RETURN, KI_RETURN},
+         {SDLK_RETURN2, KI_RETURN},
+         {SDLK_PAUSE, KI_PAUSE},
+         {SDLK_CAPSLOCK, KI_CAPITAL},
+         {SDLK_ESCAPE, KI_ESCAPE},
+         {SDLK_PAGEUP, KI_PRIOR},
+         {SDLK_PRIOR, KI_PRIOR},
+         {SDLK_PAGEDOWN, KI_NEXT},
+         {SDLK_END, KI_END},
+         {SDLK_HOME, KI_HOME},
+         {SDLK_LEFT, KI_LEFT},
+         {SDLK_UP, KI_UP},
+         {SDLK_RIGHT, KI_RIGHT},
+         {SDLK_DOWN, KI_DOWN},
+         {SDLK_SELECT, KI_SELECT},
+         {SDLK_EXECUTE, KI_EXECUTE},
+         {SDLK_PRINTSCREEN, KI_SNAPSHOT},
+         {SDLK_INSERT, KI_INSERT},
+         {SDLK_DELETE, KI_DELETE},
+         {SDLK_HELP, KI_HELP},
+         {SDLK_LGUI, KI_LWIN},
+         {SDLK_RGUI, KI_RWIN},
+         {SDLK_APPLICATION, KI_APPS},
+         {SDLK_SLEEP, KI_SLEEP}});
     mapRange(SDLK_F1, SDLK_F12, KI_F1);
     mapRange(SDLK_F13, SDLK_F24, KI_F13);
     // Left and right modifier keys both give the plain key: the GUI tells them apart nowhere.
-    map({{SDLK_NUMLOCKCLEAR, KI_NUMLOCK}, {SDLK_SCROLLLOCK, KI_SCROLL}, {SDLK_LSHIFT, KI_SHIFT},
-         {SDLK_RSHIFT, KI_SHIFT},         {SDLK_LCTRL, KI_CONTROL},     {SDLK_RCTRL, KI_CONTROL},
-         {SDLK_LALT, KI_MENU},            {SDLK_RALT, KI_MENU}});
-    map({{SDLK_AC_BACK, KI_BROWSER_BACK},         {SDLK_AC_FORWARD, KI_BROWSER_FORWARD},
-         {SDLK_AC_REFRESH, KI_BROWSER_REFRESH},   {SDLK_AC_STOP, KI_BROWSER_STOP},
-         {SDLK_AC_SEARCH, KI_BROWSER_SEARCH},     {SDLK_AC_BOOKMARKS, KI_BROWSER_FAVORITES},
-         {SDLK_AC_HOME, KI_BROWSER_HOME},         {SDLK_MUTE, KI_VOLUME_MUTE},
-         {SDLK_AUDIOMUTE, KI_VOLUME_MUTE},        {SDLK_VOLUMEDOWN, KI_VOLUME_DOWN},
-         {SDLK_VOLUMEUP, KI_VOLUME_UP},           {SDLK_AUDIONEXT, KI_MEDIA_NEXT_TRACK},
-         {SDLK_AUDIOPREV, KI_MEDIA_PREV_TRACK},   {SDLK_AUDIOSTOP, KI_MEDIA_STOP},
-         {SDLK_AUDIOPLAY, KI_MEDIA_PLAY_PAUSE},   {SDLK_MAIL, KI_LAUNCH_MAIL},
-         {SDLK_MEDIASELECT, KI_LAUNCH_MEDIA_SELECT}, {SDLK_COMPUTER, KI_LAUNCH_APP1},
-         {SDLK_APP1, KI_LAUNCH_APP1},             {SDLK_CALCULATOR, KI_LAUNCH_APP2},
-         {SDLK_APP2, KI_LAUNCH_APP2},             {SDLK_CRSEL, KI_CRSEL},
+    map({{SDLK_NUMLOCKCLEAR, KI_NUMLOCK},
+         {SDLK_SCROLLLOCK, KI_SCROLL},
+         {SDLK_LSHIFT, KI_SHIFT},
+         {SDLK_RSHIFT, KI_SHIFT},
+         {SDLK_LCTRL, KI_CONTROL},
+         {SDLK_RCTRL, KI_CONTROL},
+         {SDLK_LALT, KI_MENU},
+         {SDLK_RALT, KI_MENU}});
+    map({{SDLK_AC_BACK, KI_BROWSER_BACK},
+         {SDLK_AC_FORWARD, KI_BROWSER_FORWARD},
+         {SDLK_AC_REFRESH, KI_BROWSER_REFRESH},
+         {SDLK_AC_STOP, KI_BROWSER_STOP},
+         {SDLK_AC_SEARCH, KI_BROWSER_SEARCH},
+         {SDLK_AC_BOOKMARKS, KI_BROWSER_FAVORITES},
+         {SDLK_AC_HOME, KI_BROWSER_HOME},
+         {SDLK_MUTE, KI_VOLUME_MUTE},
+         {SDLK_AUDIOMUTE, KI_VOLUME_MUTE},
+         {SDLK_VOLUMEDOWN, KI_VOLUME_DOWN},
+         {SDLK_VOLUMEUP, KI_VOLUME_UP},
+         {SDLK_AUDIONEXT, KI_MEDIA_NEXT_TRACK},
+         {SDLK_AUDIOPREV, KI_MEDIA_PREV_TRACK},
+         {SDLK_AUDIOSTOP, KI_MEDIA_STOP},
+         {SDLK_AUDIOPLAY, KI_MEDIA_PLAY_PAUSE},
+         {SDLK_MAIL, KI_LAUNCH_MAIL},
+         {SDLK_MEDIASELECT, KI_LAUNCH_MEDIA_SELECT},
+         {SDLK_COMPUTER, KI_LAUNCH_APP1},
+         {SDLK_APP1, KI_LAUNCH_APP1},
+         {SDLK_CALCULATOR, KI_LAUNCH_APP2},
+         {SDLK_APP2, KI_LAUNCH_APP2},
+         {SDLK_CRSEL, KI_CRSEL},
          {SDLK_EXSEL, KI_EXSEL}});
 }
 
@@ -185,7 +236,7 @@ std::u16string Utf16FromUtf8(std::string_view text)
             length = 4;
             codePoint = lead & 0x07;
         } else {
-            ++i;  // not a lead byte
+            ++i; // not a lead byte
             continue;
         }
         if (i + length > text.size()) {
@@ -260,9 +311,7 @@ void HandleMessage(const SDL_Event& event)
                 target->ProcessTextInput(static_cast<Rocket::Core::word>(unit));
         return;
     }
-    case SDL_MOUSEMOTION:
-        target->ProcessMouseMove(event.motion.x, event.motion.y, ModifierState());
-        return;
+    case SDL_MOUSEMOTION: target->ProcessMouseMove(event.motion.x, event.motion.y, ModifierState()); return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const int button = mouseButtonIndex(event.button.button);
@@ -280,9 +329,8 @@ void HandleMessage(const SDL_Event& event)
             return;
         target->ProcessMouseWheel(WheelDelta(event.wheel), ModifierState());
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
-}  // namespace WindowInput
+} // namespace WindowInput

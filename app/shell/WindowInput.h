@@ -42,4 +42,4 @@ std::u16string Utf16FromUtf8(std::string_view text);
 // Translates one event for the target; the GUI processes it before this returns.
 void HandleMessage(const SDL_Event& event);
 
-}  // namespace WindowInput
+} // namespace WindowInput

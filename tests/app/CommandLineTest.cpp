@@ -19,7 +19,7 @@ TEST(CommandLine, Verbosity)
     struct Case {
         std::vector<const char*> args;
         const char* level;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {{}, "info"},
         {{"-v", "debug"}, "debug"},
@@ -49,7 +49,7 @@ TEST(CommandLine, LevelNames)
     struct Case {
         const char* name;
         level_enum level;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug},       {"info", spdlog::level::info},
         {"warning", spdlog::level::warn}, {"error", spdlog::level::err},         {"critical", spdlog::level::critical},

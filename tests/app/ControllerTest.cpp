@@ -113,20 +113,28 @@ protected:
         }
         return true;
     }
-    template <typename T> static T underModelLock(const std::function<T(TavloModel&)>& read)
+    template <typename T>
+    static T underModelLock(const std::function<T(TavloModel&)>& read)
     {
         std::lock_guard lock(game->model.modelLock);
         return read(game->model);
     }
-    static int boardSize() { return underModelLock<int>([](TavloModel& m) { return m.boardSize(); }); }
-    static int side(int s) { return underModelLock<int>([s](TavloModel& m) { return m.record.playerIndex[s]; }); }
+    static int boardSize()
+    {
+        return underModelLock<int>([](TavloModel& m) { return m.boardSize(); });
+    }
+    static int side(int s)
+    {
+        return underModelLock<int>([s](TavloModel& m) { return m.record.playerIndex[s]; });
+    }
     static std::size_t standing()
     {
         return underModelLock<std::size_t>([](TavloModel& m) { return m.standing.size(); });
     }
     static MoveType lastMove()
     {
-        return underModelLock<MoveType>([](TavloModel& m) { return m.history.empty() ? MoveType::None : m.history.back().type; });
+        return underModelLock<MoveType>(
+            [](TavloModel& m) { return m.history.empty() ? MoveType::None : m.history.back().type; });
     }
     static std::size_t historySize()
     {
@@ -183,9 +191,8 @@ TEST_F(Controller, ClicksOverTheLabelsPlayThePointUnderThemAndButtonsStillPress)
         for (int y = static_cast<int>(at.y) + 2; y < static_cast<int>(at.y + size.y) - 2; ++y)
             for (int x = static_cast<int>(at.x) + 2; x < static_cast<int>(at.x + size.x) - 2; ++x) {
                 const Position p = game->view.pickBoardCell(static_cast<float>(x), static_cast<float>(y));
-                const bool free = underModelLock<bool>([&](TavloModel& m) {
-                    return m.isOnBoard(p) && m.board.cell(p.col, p.row).stone == Colour::Empty;
-                });
+                const bool free = underModelLock<bool>(
+                    [&](TavloModel& m) { return m.isOnBoard(p) && m.board.cell(p.col, p.row).stone == Colour::Empty; });
                 const float off = std::max(std::abs(p.fx - p.col - 0.5f), std::abs(p.fy - p.row - 0.5f));
                 if (free && off < best) {
                     best = off;
@@ -203,7 +210,8 @@ TEST_F(Controller, ClicksOverTheLabelsPlayThePointUnderThemAndButtonsStillPress)
         ASSERT_TRUE(pointUnder(id, x, y, cell)) << "no board point under the label";
         moveTo(x, y);
         EXPECT_EQ(context->GetHoverElement(), game);
-        ASSERT_TRUE(waitFor([&] { return game->controller.settled() && (historySize() == 0 || thread.isHumanOnTurn()); }, 60s));
+        ASSERT_TRUE(
+            waitFor([&] { return game->controller.settled() && (historySize() == 0 || thread.isHumanOnTurn()); }, 60s));
         const std::size_t before = historySize();
         for (int click = 0; click < 2; ++click) { // the preview stone, then the move
             button(SDL_BUTTON_LEFT, true, x, y);
@@ -290,7 +298,8 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
     const auto zoom = [&](int notch, bool closer) {
         const float before = eyeHeight();
         wheel(notch);
-        return std::function<bool()>([before, closer] { return closer ? eyeHeight() < before - 1e-3f : eyeHeight() > before + 1e-3f; });
+        return std::function<bool()>(
+            [before, closer] { return closer ? eyeHeight() < before - 1e-3f : eyeHeight() > before + 1e-3f; });
     };
 
     const std::vector<Row> rows = {
@@ -311,15 +320,17 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
          [&] {
              const bool before = underModelLock<bool>([](TavloModel& m) { return m.board.showTerritory; });
              release(SDLK_t);
-             return std::function<bool()>(
-                 [before] { return underModelLock<bool>([](TavloModel& m) { return m.board.showTerritory; }) != before; });
+             return std::function<bool()>([before] {
+                 return underModelLock<bool>([](TavloModel& m) { return m.board.showTerritory; }) != before;
+             });
          }},
         {"territory",
          [&] {
              const bool before = underModelLock<bool>([](TavloModel& m) { return m.board.showTerritory; });
              command("territory");
-             return std::function<bool()>(
-                 [before] { return underModelLock<bool>([](TavloModel& m) { return m.board.showTerritory; }) != before; });
+             return std::function<bool()>([before] {
+                 return underModelLock<bool>([](TavloModel& m) { return m.board.showTerritory; }) != before;
+             });
          }},
         {"key V",
          [&] {
@@ -349,10 +360,14 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
         {"release D", [&] { return drag(view.panning, false, [] { release(SDLK_d); }); }},
         {"press S", [&] { return drag(view.zooming, true, [] { press(SDLK_s); }); }},
         {"release S", [&] { return drag(view.zooming, false, [] { release(SDLK_s); }); }},
-        {"right button down", [&] { return drag(view.rotating, true, [] { button(SDL_BUTTON_RIGHT, true, 900, 700); }); }},
-        {"right button up", [&] { return drag(view.rotating, false, [] { button(SDL_BUTTON_RIGHT, false, 900, 700); }); }},
-        {"middle button down", [&] { return drag(view.panning, true, [] { button(SDL_BUTTON_MIDDLE, true, 900, 700); }); }},
-        {"middle button up", [&] { return drag(view.panning, false, [] { button(SDL_BUTTON_MIDDLE, false, 900, 700); }); }},
+        {"right button down",
+         [&] { return drag(view.rotating, true, [] { button(SDL_BUTTON_RIGHT, true, 900, 700); }); }},
+        {"right button up",
+         [&] { return drag(view.rotating, false, [] { button(SDL_BUTTON_RIGHT, false, 900, 700); }); }},
+        {"middle button down",
+         [&] { return drag(view.panning, true, [] { button(SDL_BUTTON_MIDDLE, true, 900, 700); }); }},
+        {"middle button up",
+         [&] { return drag(view.panning, false, [] { button(SDL_BUTTON_MIDDLE, false, 900, 700); }); }},
         {"wheel towards the screen", [&] { return zoom(1, true); }},
         {"wheel back", [&] { return zoom(-1, false); }},
         {"wheel towards the screen again", [&] { return zoom(1, true); }},
@@ -365,9 +380,9 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
                      for (int r = 0; r < 4; ++r)
                          if (std::abs(now[c][r] - startRotation[c][r]) > 1e-6f)
                              return false;
-                 return glm::distance(glm::vec3(view.cameraTranslation[0], view.cameraTranslation[1],
-                                                view.cameraTranslation[2]),
-                                      startTarget) < 1e-6f;
+                 return glm::distance(
+                            glm::vec3(view.cameraTranslation[0], view.cameraTranslation[1], view.cameraTranslation[2]),
+                            startTarget) < 1e-6f;
              });
          }},
         {"hand",
@@ -399,9 +414,10 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
              // Black's stone, then GNU Go's answer; the user is asked again.
              return std::function<bool()>([&thread] {
                  return underModelLock<bool>([](TavloModel& m) {
-                     return m.history.size() == 2 && m.history[0].type == MoveType::Play && m.history[0].pos.col == 9 &&
-                            m.history[0].pos.row == 9;
-                 }) && thread.isHumanOnTurn();
+                            return m.history.size() == 2 && m.history[0].type == MoveType::Play &&
+                                   m.history[0].pos.col == 9 && m.history[0].pos.row == 9;
+                        }) &&
+                        thread.isHumanOnTurn();
              });
          },
          60s},
@@ -410,8 +426,9 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
              release(SDLK_RIGHT);
              return std::function<bool()>([&thread] {
                  return underModelLock<bool>([](TavloModel& m) {
-                     return m.history.size() == 4 && m.history[2].type == MoveType::Pass;
-                 }) && thread.isHumanOnTurn();
+                            return m.history.size() == 4 && m.history[2].type == MoveType::Pass;
+                        }) &&
+                        thread.isHumanOnTurn();
              });
          },
          60s},
@@ -419,15 +436,17 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
          [&] {
              release(SDLK_u);
              // GNU Go's last move and the pass go back; Black is on turn.
-             return std::function<bool()>(
-                 [&thread] { return lastMove() == MoveType::Undo && standing() == 2 && blackToMove() && thread.isHumanOnTurn(); });
+             return std::function<bool()>([&thread] {
+                 return lastMove() == MoveType::Undo && standing() == 2 && blackToMove() && thread.isHumanOnTurn();
+             });
          },
          60s},
         {"release Left",
          [&] {
              release(SDLK_LEFT);
-             return std::function<bool()>(
-                 [&thread] { return lastMove() == MoveType::Undo && standing() == 0 && blackToMove() && thread.isHumanOnTurn(); });
+             return std::function<bool()>([&thread] {
+                 return lastMove() == MoveType::Undo && standing() == 0 && blackToMove() && thread.isHumanOnTurn();
+             });
          },
          60s},
         {"pass",
@@ -435,15 +454,24 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
              command("pass");
              return std::function<bool()>([] {
                  // After the two undo records.
-                 return underModelLock<bool>([](TavloModel& m) {
-                     return m.history.size() >= 7 && m.history[6].type == MoveType::Pass;
-                 });
+                 return underModelLock<bool>(
+                     [](TavloModel& m) { return m.history.size() >= 7 && m.history[6].type == MoveType::Pass; });
              });
          },
          60s},
         {"key E during a game", [&] { return newGame(19, [] { release(SDLK_e); }); }, 60s},
-        {"key F", [&] { const bool before = fullscreen(); release(SDLK_f); return std::function<bool()>([before] { return fullscreen() != before; }); }},
-        {"fullscreen", [&] { const bool before = fullscreen(); command("fullscreen"); return std::function<bool()>([before] { return fullscreen() != before; }); }},
+        {"key F",
+         [&] {
+             const bool before = fullscreen();
+             release(SDLK_f);
+             return std::function<bool()>([before] { return fullscreen() != before; });
+         }},
+        {"fullscreen",
+         [&] {
+             const bool before = fullscreen();
+             command("fullscreen");
+             return std::function<bool()>([before] { return fullscreen() != before; });
+         }},
         {"key Escape",
          [&] {
              release(SDLK_ESCAPE);
@@ -468,9 +496,12 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
                     ASSERT_TRUE(waitFor([&] { return side(s) != before && game->controller.settled(); }, 20s));
                 }
             }
-            ASSERT_TRUE(waitFor([&] {
-                return side(0) == static_cast<int>(thread.humanIndex) && side(1) == static_cast<int>(thread.refereeIndex);
-            }, 20s));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return side(0) == static_cast<int>(thread.humanIndex) &&
+                           side(1) == static_cast<int>(thread.refereeIndex);
+                },
+                20s));
         }
         if (std::string(row.input) == "key V")
             while (scene.mode != 0)

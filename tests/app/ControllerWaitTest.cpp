@@ -118,7 +118,8 @@ protected:
         context = nullptr;
         const auto took = Clock::now() - start;
         if (took > 20s)
-            ADD_FAILURE() << "the teardown took " << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s";
+            ADD_FAILURE() << "the teardown took " << std::chrono::duration_cast<std::chrono::seconds>(took).count()
+                          << " s";
         Rocket::Core::ReleaseTextures();
         Rocket::Core::Shutdown();
         Shell::DestroyMainWindow();
@@ -194,13 +195,20 @@ protected:
         click(512, 384);
     }
 
-    template <typename T> static T underModelLock(const std::function<T(TavloModel&)>& read)
+    template <typename T>
+    static T underModelLock(const std::function<T(TavloModel&)>& read)
     {
         std::lock_guard lock(game->model.modelLock);
         return read(game->model);
     }
-    static GameState record() { return underModelLock<GameState>([](TavloModel& m) { return m.record; }); }
-    static int boardSize() { return underModelLock<int>([](TavloModel& m) { return m.boardSize(); }); }
+    static GameState record()
+    {
+        return underModelLock<GameState>([](TavloModel& m) { return m.record; });
+    }
+    static int boardSize()
+    {
+        return underModelLock<int>([](TavloModel& m) { return m.boardSize(); });
+    }
     static int side(int s) { return record().playerIndex[s]; }
     static bool quiet() { return game->controller.settled(); }
     // Nothing but a pass or undo waits, for an engine that thinks.
@@ -317,7 +325,7 @@ TEST_F(ControllerWait, WaitingActionsAreCarriedOutAfterTheAnswerOrTheBound)
     ASSERT_TRUE(waitFor(quiet, 60s));
     struct Row {
         const char* name;
-        int white;   // the engine asked when the action comes
+        int white; // the engine asked when the action comes
         int key;
         bool restarted;
         std::function<bool()> done;
@@ -328,7 +336,8 @@ TEST_F(ControllerWait, WaitingActionsAreCarriedOutAfterTheAnswerOrTheBound)
         {"side change, answered", Thinker, KeyL, false, [] { return side(1) == Hanger; }},
         {"side change, past the bound", Hanger, KeyL, true,
          [] { return side(1) == Human && game->thread.isHumanOnTurn(); }},
-        {"undo, answered", Thinker, KeyU, false, [] {
+        {"undo, answered", Thinker, KeyU, false,
+         [] {
              return underModelLock<bool>([](TavloModel& m) {
                  return !m.history.empty() && m.history.back().type == MoveType::Undo && m.standing.empty();
              });

@@ -15,7 +15,9 @@ std::vector<std::string>& journal()
 
 class RecordingHandler : public EventHandler {
 public:
-    explicit RecordingHandler(std::vector<std::string>* log) : log(log) {}
+    explicit RecordingHandler(std::vector<std::string>* log)
+        : log(log)
+    {}
     ~RecordingHandler() override { log->push_back("deleted"); }
     void HandleCommand(Rocket::Core::Event& event, const Rocket::Core::String& command) override
     {
@@ -30,8 +32,9 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        files.Add("data/gui/recorded.rml", "<rml><head><title>Recorded</title></head>"
-                                           "<body id=\"recorded\"><div id=\"title\">x</div><div id=\"target\"/></body></rml>");
+        files.Add("data/gui/recorded.rml",
+                  "<rml><head><title>Recorded</title></head>"
+                  "<body id=\"recorded\"><div id=\"title\">x</div><div id=\"target\"/></body></rml>");
         files.Add("data/gui/plain.rml", "<rml><body id=\"plain\"><div id=\"target\"/></body></rml>");
         DocumentManager::AddHandler("recorded", new RecordingHandler(&journal()));
         ASSERT_TRUE(DocumentManager::OpenDocument("recorded"));
@@ -62,7 +65,7 @@ TEST_F(DocumentManagerTest, CommandsAreSplitAndHandedOver)
     struct Case {
         const char* value;
         std::vector<std::string> expected;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"new 19; pass", {"new 19", "pass"}},
         {"  new 9  ", {"new 9"}},

@@ -22,9 +22,8 @@ inline void startTheGui(ShellRenderInterfaceOpenGL& render, ShellSystemInterface
     // The tests' own ALSA device, written to /dev/null.
     setenv("ALSA_CONFIG_PATH", (std::string(TAVLO_TEST_DIR) + "/sound/capture-device.conf").c_str(), 1);
     ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "x11") << "run under xvfb-run with SDL_VIDEODRIVER=x11";
-    Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
-        ADD_FAILURE() << caption << ": " << text;
-    });
+    Shell::SetMessageBox(
+        [](const std::string& caption, const std::string& text) { ADD_FAILURE() << caption << ": " << text; });
     const StartUp started = startUp(render, system);
     context = started.context;
     ASSERT_NE(context, nullptr);

@@ -29,7 +29,7 @@ protected:
 
     std::vector<std::string> players; // the names by player index
     Rocket::Core::ElementDocument* document = nullptr;
-    GameState state; // the model's record
+    GameState state;        // the model's record
     HudLabels::Shown shown; // what the labels show
 };
 
@@ -162,7 +162,7 @@ TEST(HudNames, AWordTooLongForTheCardEndsInAnEllipsis)
         {"", ""},
         {"abcdeghkno", "abcdeghkno"}, // ten lower-case letters fit
         {"abcdeghknop", "abcdeghkn\u2026"},
-        {"lillifilli", "lillifilli"},  // narrow letters take less room
+        {"lillifilli", "lillifilli"}, // narrow letters take less room
         {"Superlongenginename 2.0", "Superlong\u2026 2.0"},
         {"WWWWWWWW", "WWWW\u2026"}, // wide letters take more room
         {"\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5\u00c5",
@@ -203,7 +203,7 @@ TEST_F(HudLabelsTest, MissingLabelsAreSkippedAndLookedForAgain)
     Rocket::Core::ElementDocument* bare = load("bare.rml", "<rml><body id=\"game_window\"></body></rml>");
     ASSERT_NE(bare, nullptr);
     EXPECT_FALSE(HudLabels::update(bare, state, shown, true, players));
-    EXPECT_EQ(shown.passCaption, "xxx");                          // not found: not taken as shown
-    EXPECT_EQ(shown.playerIndex[0], 2);                           // names are taken as shown anyway
+    EXPECT_EQ(shown.passCaption, "xxx"); // not found: not taken as shown
+    EXPECT_EQ(shown.playerIndex[0], 2);  // names are taken as shown anyway
     EXPECT_FALSE(HudLabels::update(nullptr, state, shown, true, players));
 }

@@ -66,16 +66,16 @@ protected:
         for (const char* file : {"tavlo.rml", "tavlo.rcss", "LinLibertine_R.otf", "LinLibertine_RB.otf",
                                  "LinLibertine_RI.otf", "LinLibertine_RBI.otf"})
             ASSERT_TRUE(files.AddFromDisk(Rocket::Core::String("data/gui/") + file)) << file;
-        for (const char* font : {"LinLibertine_R.otf", "LinLibertine_RB.otf", "LinLibertine_RI.otf",
-                                 "LinLibertine_RBI.otf"})
+        for (const char* font :
+             {"LinLibertine_R.otf", "LinLibertine_RB.otf", "LinLibertine_RI.otf", "LinLibertine_RBI.otf"})
             ASSERT_TRUE(Rocket::Core::FontDatabase::LoadFontFace(Rocket::Core::String("data/gui/") + font));
         document = context->LoadDocument("data/gui/tavlo.rml");
         ASSERT_NE(document, nullptr);
         document->Show();
         document->RemoveReference();
         // The game element scales the base font to the context height.
-        Rocket::Core::StyleSheet* rule =
-            Rocket::Core::Factory::InstanceStyleSheetString(Rocket::Core::String(128, "body{ font-size:%.1fpt; }", 768 * 25.0 / 1050.0));
+        Rocket::Core::StyleSheet* rule = Rocket::Core::Factory::InstanceStyleSheetString(
+            Rocket::Core::String(128, "body{ font-size:%.1fpt; }", 768 * 25.0 / 1050.0));
         ASSERT_NE(rule, nullptr);
         Rocket::Core::StyleSheet* combined = document->GetStyleSheet()->CombineStyleSheet(rule);
         document->SetStyleSheet(combined);
@@ -181,7 +181,8 @@ TEST_F(HudLayout, EveryLabelHasABackingThatReadsOverAnyScene)
             const double r = a * bg.red + (1 - a) * scene, g = a * bg.green + (1 - a) * scene,
                          b = a * bg.blue + (1 - a) * scene;
             const double t = fg.alpha / 255.0;
-            const double lt = luminance(t * fg.red + (1 - t) * r, t * fg.green + (1 - t) * g, t * fg.blue + (1 - t) * b);
+            const double lt =
+                luminance(t * fg.red + (1 - t) * r, t * fg.green + (1 - t) * g, t * fg.blue + (1 - t) * b);
             const double lb = luminance(r, g, b);
             const double contrast = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
             EXPECT_GE(contrast, 4.5) << "over a scene of grey " << scene;
@@ -197,7 +198,8 @@ TEST_F(HudLayout, LongNamesKeepTheCardToTwoLinesCutAtAWord)
     std::string endless;
     for (int i = 0; i < 5000; ++i)
         endless += i % 3 ? "long " : "engine ";
-    for (const std::string& name : {std::string("An engine with a rather long name of many words (level 10)"), endless}) {
+    for (const std::string& name :
+         {std::string("An engine with a rather long name of many words (level 10)"), endless}) {
         SCOPED_TRACE(name.substr(0, 60));
         const std::string shown = HudLabels::fitName(name);
         byId("lblBlack")->SetInnerRML(shown.c_str());

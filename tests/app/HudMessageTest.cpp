@@ -36,7 +36,7 @@ TEST_F(HudMessageTest, RefusalsStopsAndWaitsAreSaidInWords)
         const char* move;
         const char* waitingFor; // an engine's name, or "" for no wait
         const char* text;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {GameMessage::IllegalMove,       "D4",       "",   "",       "D4 is not a legal move"},
         {GameMessage::IllegalMove,       "Q16",      "",   "",       "Q16 is not a legal move"}, // same code, new point
@@ -68,7 +68,7 @@ TEST_F(HudMessageTest, TheStartAndTheCountAreSaidAndGoAgain)
         Wait waiting;
         const char* subject;
         const char* text;
-    // clang-format off
+        // clang-format off
     } steps[] = {
         {Wait::Start,  "GNU Go",   "Starting GNU Go\u2026"},
         {Wait::Start,  "Go<bot>",  "Starting Go&lt;bot&gt;\u2026"},

@@ -25,7 +25,7 @@ TEST_F(HudSceneProblemTest, ProblemFollowsTheMessageAndClearsAgain)
         const char* problem;
         bool redraw;
         const char* shows;
-    // clang-format off
+        // clang-format off
     } steps[] = {
         {GameMessage::None,        problem.c_str(), true,  "The 2D board did not build (see the log)"},
         {GameMessage::None,        problem.c_str(), false, "The 2D board did not build (see the log)"},

@@ -38,11 +38,12 @@ std::string noise(std::size_t size)
 }
 
 // A bitmap font with digits: FreeType opens it, the overlay cannot use it.
-const char* const bitmapFont = "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
-                               "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
-                               "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR zero\nENCODING 48\n"
-                               "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
-                               "ENDCHAR\nENDFONT\n";
+const char* const bitmapFont =
+    "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+    "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
+    "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR zero\nENCODING 48\n"
+    "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
+    "ENDCHAR\nENDFONT\n";
 
 // A scratch copy of data/ and config/ to run the program in.
 class DataCopy {
@@ -67,11 +68,11 @@ enum class End {
 
 struct Row {
     const char* name;
-    const char* file;                              // under the copy
-    std::function<void(const fs::path&)> damage;   // applied to the file
-    const char* logged;                            // a regular expression the log must match
+    const char* file;                            // under the copy
+    std::function<void(const fs::path&)> damage; // applied to the file
+    const char* logged;                          // a regular expression the log must match
     End end;
-    bool capped = false;                           // started under AddressSpaceCap
+    bool capped = false; // started under AddressSpaceCap
 };
 
 void cutInHalf(const fs::path& path) { spill(path, slurp(path).substr(0, fs::file_size(path) / 2)); }
@@ -238,7 +239,8 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
          R"(Shader file data/glsl/vertex\.glsl refused: it is a directory)", End::Runs},
         // Once named "(overlay prelude)" or "(GLyphy SDF GLSL)".
         {"empty overlay vertex shader", "data/glsl/overlay-vertex.glsl", [](const fs::path& p) { spill(p, ""); },
-         R"(cannot go on: the overlay shader file data/glsl/overlay-vertex\.glsl is refused: it is empty)", End::Failure},
+         R"(cannot go on: the overlay shader file data/glsl/overlay-vertex\.glsl is refused: it is empty)",
+         End::Failure},
         {"cut overlay atlas shader", "data/glsl/overlay-atlas.glsl", cutInHalf,
          R"(cannot go on: the overlay Fragment shader failed to compile.*data/glsl/overlay-atlas\.glsl)", End::Failure},
         {"overlay fragment shader without main", "data/glsl/overlay-fragment.glsl",
@@ -249,8 +251,7 @@ TEST(ProgramDataFiles, EachDamagedFileIsNamedAndTheProgramNeitherCrashesNorHangs
          R"(\[error\] Font '.*data/gui/LinLibertine_R\.otf': not a scalable Unicode font)", End::Runs},
         {"cut GUI font", "data/gui/LinLibertine_R.otf", cutInHalf,
          R"(\[(warning|error)\] Font '.*data/gui/LinLibertine_R\.otf': )", End::Runs},
-        {"missing data folder", "data",
-         [](const fs::path& p) { fs::remove_all(p); },
+        {"missing data folder", "data", [](const fs::path& p) { fs::remove_all(p); },
          R"(\[critical\] Tavlo cannot go on: there is no data/ folder beside the program or in the working directory)",
          End::Unloaded},
         {"missing style sheet", "data/gui/tavlo.rcss", [](const fs::path& p) { fs::remove(p); },
@@ -362,7 +363,8 @@ TEST(ProgramDataFiles, AudioConfigurationThatYieldsNoDeviceEndsWithTheMessage)
         EXPECT_NE(status, 128 + SIGABRT);
         EXPECT_TRUE(std::regex_search(
             tavlo.log(), std::regex(std::string(R"(\[critical\] Tavlo cannot go on: Unable to open stream for output: )"
-                                                R"(the ALSA configuration .* \(ALSA_CONFIG_PATH\) )") + c.fault)))
+                                                R"(the ALSA configuration .* \(ALSA_CONFIG_PATH\) )") +
+                                    c.fault)))
             << tavlo.log();
         EXPECT_GE(tavlo.errorBoxesClosed(), 1);
     }

@@ -69,7 +69,8 @@ TEST(ProgramEngine, FramesGoOnAndEscapeEndsTheProgramWhileTheRefereeHangs)
     tavlo.click(512, 384);
     EXPECT_TRUE(tavlo.waitForLog("Waiting for Hanger", 10s)) << tavlo.log();
     const int before = fpsLines(tavlo);
-    ASSERT_TRUE(waitUntil([&] { return fpsLines(tavlo) >= before + 3; }, 10s)) << "the window stopped:\n" << tavlo.log();
+    ASSERT_TRUE(waitUntil([&] { return fpsLines(tavlo) >= before + 3; }, 10s)) << "the window stopped:\n"
+                                                                               << tavlo.log();
 
     int exitCode = -1;
     const auto took = quitTime(tavlo, exitCode);
@@ -87,7 +88,8 @@ TEST(ProgramEngine, AnEngineSlowToAnswerDoesNotHoldTheFirstFrames)
     ASSERT_TRUE(tavlo.waitForLog("FPS: ", 10s)) << tavlo.log();
     ASSERT_TRUE(tavlo.waitForLog("fake_gtp_engine >> ")) << tavlo.log();
     const std::string log = tavlo.log();
-    EXPECT_LT(log.find("FPS: "), log.find("fake_gtp_engine >> ")) << "no frame before the engine's first reply:\n" << log;
+    EXPECT_LT(log.find("FPS: "), log.find("fake_gtp_engine >> ")) << "no frame before the engine's first reply:\n"
+                                                                  << log;
 
     int exitCode = -1;
     const auto took = quitTime(tavlo, exitCode);
@@ -107,7 +109,8 @@ TEST(ProgramEngine, AStartUpThatTakesLongIsSaidAndItsClicksAreDropped)
     const std::string log = tavlo.log();
     EXPECT_NE(log.find("Board click dropped"), std::string::npos) << log;
     std::this_thread::sleep_for(2s);
-    EXPECT_EQ(tavlo.log().find("genmove"), std::string::npos) << "a click from before the start was played:\n" << tavlo.log();
+    EXPECT_EQ(tavlo.log().find("genmove"), std::string::npos) << "a click from before the start was played:\n"
+                                                              << tavlo.log();
 
     int exitCode = -1;
     quitTime(tavlo, exitCode);
@@ -121,7 +124,8 @@ TEST(ProgramEngine, ARefereeDeadAtStartIsShownAndEndsTheProgram)
     Program tavlo({}, folder.path.string());
     EXPECT_NE(tavlo.waitForExit(30s), 0);
     EXPECT_EQ(tavlo.errorBoxesClosed(), 1) << "no error box";
-    EXPECT_TRUE(std::regex_search(tavlo.log(), std::regex(R"(\[critical\] Tavlo cannot go on: .*Dead)"))) << tavlo.log();
+    EXPECT_TRUE(std::regex_search(tavlo.log(), std::regex(R"(\[critical\] Tavlo cannot go on: .*Dead)")))
+        << tavlo.log();
 }
 
 TEST(ProgramEngine, APassWhileTheEngineThinksIsPlayedOnTheUsersTurn)

@@ -51,7 +51,6 @@ inline std::string run(const std::string& command)
     return text;
 }
 
-
 // A log line that gives White to a player: one for each side change of White.
 inline const std::string whiteGiven = R"(Player\[[0-9]+\] newType = [^\n]*whsite = true\])";
 

@@ -27,8 +27,8 @@ TEST(Program, PlaysAgainstGnuGoAndQuitsWithEscape)
     const Pixel centre = tavlo.meanPixel(512, 384, 7);
     const Pixel wood = tavlo.meanPixel(512 + 17, 384 + 17, 2);
     EXPECT_GT(wood.r, wood.b + 40) << "no wood beside it: " << wood.r << "," << wood.g << "," << wood.b;
-    EXPECT_LT(centre.r + centre.g + centre.b, 400) << "no black stone at the centre: " << centre.r << ","
-                                                   << centre.g << "," << centre.b;
+    EXPECT_LT(centre.r + centre.g + centre.b, 400)
+        << "no black stone at the centre: " << centre.r << "," << centre.g << "," << centre.b;
     EXPECT_LT(centre.r + centre.g + centre.b + 150, wood.r + wood.g + wood.b);
 
     // Two more moves on points still free, for a picture of a game under way.

@@ -32,8 +32,8 @@ bool sameCells(const Board& a, const Board& b)
     for (int i = 0; i < Board::pointCount; ++i)
         if (a.cells[i].stone != b.cells[i].stone || a.cells[i].mark != b.cells[i].mark)
             return false;
-    return a.size == b.size && a.capturedBlack == b.capturedBlack && a.capturedWhite == b.capturedWhite
-           && a.version == b.version;
+    return a.size == b.size && a.capturedBlack == b.capturedBlack && a.capturedWhite == b.capturedWhite &&
+           a.version == b.version;
 }
 
 } // namespace

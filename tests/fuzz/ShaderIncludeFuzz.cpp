@@ -19,8 +19,8 @@ std::filesystem::path folder;
 
 void writeFile(const std::string& name, const std::uint8_t* data, std::size_t size)
 {
-    std::ofstream(folder / name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                           static_cast<std::streamsize>(size));
+    std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 } // namespace
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < text.size(); ++lines) {
         const std::size_t end = text.find('\n', at);
         if (end == std::string::npos || end - at > shaderLineLimit)
-            __builtin_trap();  // every line kept is whole and within the bound
+            __builtin_trap(); // every line kept is whole and within the bound
         at = end + 1;
     }
 

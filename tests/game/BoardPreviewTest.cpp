@@ -16,7 +16,7 @@ TEST(BoardPreview, KindFollowsWhatTheSourceHoldsNext)
         Colour sourceAfter; // on the previewed point at the next update
         float kindAfter;
         Colour stoneAfter;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"withdrawn",            Colour::Black, Colour::Empty, Board::kindNone,  Colour::Empty},
         {"played as previewed",  Colour::Black, Colour::Black, Board::kindBlack, Colour::Black},
@@ -65,8 +65,12 @@ TEST(BoardPreview, WithdrawnFromTerritoryShowsTheMarkAgain)
 
 TEST(BoardPreview, OnlyPreviewStonesHaveThePreviewKind)
 {
-    const float kinds[] = {Board::kindNone, Board::kindBlackMark, Board::kindWhiteMark, Board::kindBlack,
-                           Board::kindWhite, Board::kindBlack + Board::kindDeadOffset,
+    const float kinds[] = {Board::kindNone,
+                           Board::kindBlackMark,
+                           Board::kindWhiteMark,
+                           Board::kindBlack,
+                           Board::kindWhite,
+                           Board::kindBlack + Board::kindDeadOffset,
                            Board::kindWhite + Board::kindDeadOffset};
     for (float k : kinds)
         EXPECT_FALSE(Board::isPreviewKind(k)) << k;

@@ -37,7 +37,8 @@ std::vector<std::string> showboardReply(const std::vector<std::string>& rows, in
     std::vector<std::string> reply{"=", "   A B C D E F G H J"};
     for (std::size_t k = 0; k < rows.size(); ++k) {
         int number = size - static_cast<int>(k);
-        std::string line = (number < 10 ? " " : "") + std::to_string(number) + " " + rows[k] + " " + std::to_string(number);
+        std::string line =
+            (number < 10 ? " " : "") + std::to_string(number) + " " + rows[k] + " " + std::to_string(number);
         reply.push_back(line);
     }
     reply.push_back("   A B C D E F G H J");
@@ -52,15 +53,16 @@ bool sameStones(const Board& a, const Board& b)
     return a.size == b.size && a.capturedBlack == b.capturedBlack && a.capturedWhite == b.capturedWhite;
 }
 
-const char* const capturePosition9 = ". . O . . . . O .\n"
-                                     "O O . . . . . . O\n"
-                                     ". . . . . . . . .\n"
-                                     ". . . . . . . . .\n"
-                                     ". . . . . . . . X\n"
-                                     ". . . . . . . X .\n"
-                                     ". . . . . . . X .\n"
-                                     "X . . . . . . X .\n"
-                                     ". X . . . . . . X\n";
+const char* const capturePosition9 =
+    ". . O . . . . O .\n"
+    "O O . . . . . . O\n"
+    ". . . . . . . . .\n"
+    ". . . . . . . . .\n"
+    ". . . . . . . . X\n"
+    ". . . . . . . X .\n"
+    ". . . . . . . X .\n"
+    "X . . . . . . X .\n"
+    ". X . . . . . . X\n";
 
 } // namespace
 
@@ -148,8 +150,8 @@ TEST(Board, ParsesGnuGoShowboardOn9x9)
     EXPECT_EQ(stonesArt(board), capturePosition9);
     EXPECT_EQ(board.cell(1, 0).stone, Colour::Black); // B1
     EXPECT_EQ(board.cell(8, 4).stone, Colour::Black); // J5
-    EXPECT_EQ(board.capturedBlack, 3); // "WHITE (O) has captured 3 stones"
-    EXPECT_EQ(board.capturedWhite, 4); // "BLACK (X) has captured 4 stones"
+    EXPECT_EQ(board.capturedBlack, 3);                // "WHITE (O) has captured 3 stones"
+    EXPECT_EQ(board.capturedWhite, 4);                // "BLACK (X) has captured 4 stones"
     EXPECT_EQ(board.version, version);
     EXPECT_EQ(log.count("Size: 9", spdlog::level::debug), 1);
     EXPECT_EQ(log.count("Captured: 3, 4", spdlog::level::debug), 1);
@@ -231,8 +233,8 @@ TEST(Board, ReadsTheCapturedCountsOnEverySize)
         for (const auto& c : board.cells)
             stones += c.stone != Colour::Empty;
         EXPECT_EQ(stones, 5);
-        EXPECT_EQ(board.cell(0, 1).stone, Colour::Black);     // A2
-        EXPECT_EQ(board.cell(1, 0).stone, Colour::Black);     // B1
+        EXPECT_EQ(board.cell(0, 1).stone, Colour::Black); // A2
+        EXPECT_EQ(board.cell(1, 0).stone, Colour::Black); // B1
         EXPECT_EQ(board.cell(n - 3, n - 1).stone, Colour::White);
         EXPECT_EQ(board.cell(n - 2, n - 2).stone, Colour::White);
         EXPECT_EQ(board.cell(n - 1, n - 2).stone, Colour::White);
@@ -342,15 +344,16 @@ TEST(Board, ParsesGnuGoInfluenceRegions)
     const std::string stones = stonesArt(board);
     ASSERT_TRUE(board.parseInfluence(regions[0]));
     // Regions above 2 are White's, below -2 Black's.
-    EXPECT_EQ(marksArt(board), "O O O O . . . . .\n"
-                               "O O O . O X . . .\n"
-                               "O O O O X . . . .\n"
-                               "O O O O X . O . .\n"
-                               ". O O O X . . O O\n"
-                               "X O O X . . . O O\n"
-                               ". X X X . . O O O\n"
-                               "X X X . . . . O O\n"
-                               "X X X . . . . O O\n");
+    EXPECT_EQ(marksArt(board),
+              "O O O O . . . . .\n"
+              "O O O . O X . . .\n"
+              "O O O O X . . . .\n"
+              "O O O O X . O . .\n"
+              ". O O O X . . O O\n"
+              "X O O X . . . O O\n"
+              ". X X X . . O O O\n"
+              "X X X . . . . O O\n"
+              "X X X . . . . O O\n");
     EXPECT_EQ(stonesArt(board), stones);
     EXPECT_EQ(board.version, version);
     EXPECT_FALSE(board.territoryReady);
@@ -374,21 +377,22 @@ TEST(Board, InfluenceThresholdsAndBrokenValues)
 {
     Board board(9);
     std::vector<std::string> reply(9, "0 0 0 0 0 0 0 0 0");
-    reply[0] = "  = 2 -2 2.5 -2.5 3 -3 2.01 -2.01 1e9";   // blanks before '='
-    reply[1] = "3 3 x 3 3 3 3 3 3";                      // unreadable: the rest of the line counts 0
-    reply[2] = "3 3 3";                                  // short line: the rest counts 0
-    reply[3] = "4 4 4 4 4 4 4 4 4 4 4";                  // extra values ignored
-    reply[4] = "3 3 3 3 3 3 3 3 3abc";                   // a value with junk is unreadable
+    reply[0] = "  = 2 -2 2.5 -2.5 3 -3 2.01 -2.01 1e9"; // blanks before '='
+    reply[1] = "3 3 x 3 3 3 3 3 3";                     // unreadable: the rest of the line counts 0
+    reply[2] = "3 3 3";                                 // short line: the rest counts 0
+    reply[3] = "4 4 4 4 4 4 4 4 4 4 4";                 // extra values ignored
+    reply[4] = "3 3 3 3 3 3 3 3 3abc";                  // a value with junk is unreadable
     ASSERT_TRUE(board.parseInfluence(reply));
-    EXPECT_EQ(marksArt(board), ". . O X O X O X O\n"
-                               "O O . . . . . . .\n"
-                               "O O O . . . . . .\n"
-                               "O O O O O O O O O\n"
-                               "O O O O O O O O .\n"
-                               ". . . . . . . . .\n"
-                               ". . . . . . . . .\n"
-                               ". . . . . . . . .\n"
-                               ". . . . . . . . .\n");
+    EXPECT_EQ(marksArt(board),
+              ". . O X O X O X O\n"
+              "O O . . . . . . .\n"
+              "O O O . . . . . .\n"
+              "O O O O O O O O O\n"
+              "O O O O O O O O .\n"
+              ". . . . . . . . .\n"
+              ". . . . . . . . .\n"
+              ". . . . . . . . .\n"
+              ". . . . . . . . .\n");
 
     // Fewer lines than rows: the rows read are kept, one error line, still true.
     Board partial(9);
@@ -705,14 +709,11 @@ TEST(Board, ShownLabelLayerReadsOverWhatLiesUnderIt)
         int layer, shown;
     };
     const Case cases[] = {
-        {Colour::Black, Colour::Empty, 1, 1},
-        {Colour::White, Colour::Empty, 2, 2},
-        {Colour::Black, Colour::Black, 1, 1},
-        {Colour::White, Colour::White, 2, 2},
+        {Colour::Black, Colour::Empty, 1, 1},   {Colour::White, Colour::Empty, 2, 2},
+        {Colour::Black, Colour::Black, 1, 1},   {Colour::White, Colour::White, 2, 2},
         {Colour::Black, Colour::White, 1, 2}, // dead Black: a light square
         {Colour::White, Colour::Black, 2, 1}, // dead White: a dark square
-        {Colour::White, Colour::Black, -1, -1},
-        {Colour::Empty, Colour::Black, -1, -1},
+        {Colour::White, Colour::Black, -1, -1}, {Colour::Empty, Colour::Black, -1, -1},
     };
     for (const Case& c : cases) {
         BoardCell cell;
@@ -720,6 +721,7 @@ TEST(Board, ShownLabelLayerReadsOverWhatLiesUnderIt)
         cell.mark = c.mark;
         cell.labelLayer = c.layer;
         cell.label = c.layer < 0 ? "" : "12";
-        EXPECT_EQ(Board::shownLabelLayer(cell), c.shown) << static_cast<int>(c.stone) << " " << static_cast<int>(c.mark);
+        EXPECT_EQ(Board::shownLabelLayer(cell), c.shown)
+            << static_cast<int>(c.stone) << " " << static_cast<int>(c.mark);
     }
 }

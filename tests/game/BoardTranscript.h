@@ -38,7 +38,8 @@ inline std::vector<GtpExchange> readTranscript(const std::string& relative)
 }
 
 // The replies to one command, in order.
-inline std::vector<std::vector<std::string>> repliesTo(const std::vector<GtpExchange>& exchanges, const std::string& command)
+inline std::vector<std::vector<std::string>> repliesTo(const std::vector<GtpExchange>& exchanges,
+                                                       const std::string& command)
 {
     std::vector<std::vector<std::string>> replies;
     for (const auto& e : exchanges)

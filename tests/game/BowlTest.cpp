@@ -23,13 +23,17 @@ void expectRestingHeap(const TavloModel& model, int first, int count, const glm:
             const glm::vec3& e = model.bowlStones[j];
             const float d = horizontal(s, e);
             if (d < 2.0f * rho) {
-                EXPECT_GE(s.y, std::sqrt(4 * rho * rho - d * d) + e.y - 2 * rho + m.stoneHeight - 1e-5f) << k << " on " << j;
+                EXPECT_GE(s.y, std::sqrt(4 * rho * rho - d * d) + e.y - 2 * rho + m.stoneHeight - 1e-5f)
+                    << k << " on " << j;
             }
         }
     }
 }
 
-bool sameSlots(const glm::vec3* a, const glm::vec3* b, int count) { return std::memcmp(a, b, count * sizeof(glm::vec3)) == 0; }
+bool sameSlots(const glm::vec3* a, const glm::vec3* b, int count)
+{
+    return std::memcmp(a, b, count * sizeof(glm::vec3)) == 0;
+}
 
 } // namespace
 

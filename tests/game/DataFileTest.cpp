@@ -51,7 +51,7 @@ TEST(DataFile, ReadsRegularFilesAndRefusesEverythingElseWithoutBlocking)
         DataFile::Status status;
         const char* bytes;
         const char* reason;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"text",      DataFile::Status::Ok,         "two\nlines\n",  ""},
         {"link",      DataFile::Status::Ok,         "two\nlines\n",  ""},
@@ -97,7 +97,7 @@ TEST(DataFile, TextFaultNamesTheFirstBadLine)
         const char* name;
         std::string text;
         const char* fault;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"ASCII",                "void main() {}\n",                  ""},
         {"UTF-8 in a comment",   "// caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x8e\xb2\n", ""},

@@ -83,7 +83,7 @@ TEST(GameTypes, ParseVertexListStopsAtAWordThatIsNoVertex)
     const struct {
         const char* text;
         const char* read; // the vertices read, blank-separated
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"E8J 8",        ""},
         {"E8 J 8",       "E8"},
@@ -107,7 +107,7 @@ TEST(GameTypes, ParseVertexCases)
         const char* text;
         bool ok;
         int col, row; // expected position; the sentinel {99, 99} when unchanged
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"D4", true, 3, 3},        {"  J1", true, 8, 0},   {"H5", true, 7, 4},
         // One word: nothing between the letter and its number, no letter or digit after it.
@@ -143,7 +143,7 @@ TEST(GameTypes, ParseGenmoveReply)
         const char* reply;
         MoveType type;
         int col, row; // checked for Play only
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"= D4", MoveType::Play, 3, 3},       {"=Q16", MoveType::Play, 15, 15},  {"= T19 extra", MoveType::Play, 18, 18},
         {"= D4x", MoveType::Play, 3, 3},      {"= D0", MoveType::None, 0, 0},    {"", MoveType::None, 0, 0},

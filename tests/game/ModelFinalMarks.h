@@ -29,12 +29,14 @@ inline void markVertexList(Board& board, const std::vector<std::string>& reply, 
         if (mark != Colour::Empty)
             cell.mark = mark;
         else
-            cell.mark = cell.stone == Colour::Black ? Colour::White : cell.stone == Colour::White ? Colour::Black : Colour::Empty;
+            cell.mark = cell.stone == Colour::Black   ? Colour::White
+                        : cell.stone == Colour::White ? Colour::Black
+                                                      : Colour::Empty;
     }
 }
 
-inline void markFinalTerritory(Board& board, const std::vector<std::string>& dead, const std::vector<std::string>& white,
-                               const std::vector<std::string>& black)
+inline void markFinalTerritory(Board& board, const std::vector<std::string>& dead,
+                               const std::vector<std::string>& white, const std::vector<std::string>& black)
 {
     for (auto& cell : board.cells)
         cell.mark = Colour::Empty;

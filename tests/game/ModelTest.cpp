@@ -10,7 +10,10 @@
 
 namespace {
 
-Move moveOf(MoveType type, Colour colour, int col = 0, int row = 0) { return Move{type, Position{col, row, 0, 0}, colour}; }
+Move moveOf(MoveType type, Colour colour, int col = 0, int row = 0)
+{
+    return Move{type, Position{col, row, 0, 0}, colour};
+}
 Move pass(Colour colour) { return moveOf(MoveType::Pass, colour); }
 
 // The referee's board as the game thread hands it over.
@@ -325,7 +328,7 @@ TEST(Model, NewestStoneNumberFollowsTheGameAsItStands)
         {moveOf(MoveType::Play, Colour::White, 15), 0, 2, 15},
         {pass(Colour::Black), 0, 2, 15}, // a pass is a move but no stone
         {moveOf(MoveType::Play, Colour::White, 5), 0, 4, 5},
-        {undo, 2, 2, 15},                // a computer's move and the user's pass
+        {undo, 2, 2, 15}, // a computer's move and the user's pass
         {moveOf(MoveType::Play, Colour::Black, 6), 0, 3, 6},
         {undo, 1, 2, 15},
         {undo, 2, 0, 0},

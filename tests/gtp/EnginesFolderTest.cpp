@@ -56,8 +56,13 @@ TEST(EnginesFolder, WhichFilesAreEnginesAndWhichIsTheReferee)
         {"two referees", {{"zeta", "Zeta", 1}, {"alpha", "Alpha", 1}}, {}, {"Alpha", "Zeta"}, "Alpha", 0, 1},
         {"three referees", {{"b", "B", 2}, {"a", "A", 1}, {"c", "C", -1}}, {}, {"A", "B", "C"}, "A", 0, 2},
         {"hidden file", {{".hidden", "Hidden", 1}, {"main", "Main", 1}}, {}, {"Main"}, "Main", 1, 0},
-        {"editor backup", {{"gnugo~", "Backup", 1}, {"gnugo", "GNU Go", 0}, {"ref", "Ref", 1}}, {}, {"GNU Go", "Ref"},
-         "Ref", 1, 0},
+        {"editor backup",
+         {{"gnugo~", "Backup", 1}, {"gnugo", "GNU Go", 0}, {"ref", "Ref", 1}},
+         {},
+         {"GNU Go", "Ref"},
+         "Ref",
+         1,
+         0},
         {"sub-folder", {{"b", "B", 1}}, {"a"}, {"B"}, "B", 1, 0},
         {"hidden sub-folder", {{"b", "B", 1}}, {".git"}, {"B"}, "B", 1, 0},
     };
@@ -143,8 +148,9 @@ TEST(EnginesFolder, AnEngineThatCannotStartIsLeftOutUnlessItIsTheReferee)
             std::ofstream(scratch.root / "plain-file") << "not a program\n";
             // "a" starts fine; as the referee it must not outlive the failure of "b".
             std::ofstream(scratch.engines / "a") << fakeEngineDescription("Good", asReferee ? 0 : 1);
-            const std::string bad = c.exe ? scratch.root.string() + "\n" + c.exe + "\n\nBad\n" + (asReferee ? "1" : "0") + "\n"
-                                          : fakeEngineDescription("Bad", asReferee ? 1 : 0, c.options);
+            const std::string bad =
+                c.exe ? scratch.root.string() + "\n" + c.exe + "\n\nBad\n" + (asReferee ? "1" : "0") + "\n"
+                      : fakeEngineDescription("Bad", asReferee ? 1 : 0, c.options);
             std::ofstream(scratch.engines / "b") << bad;
             std::vector<int> pids;
             EngineFactory quick = [&](const std::string& name, const std::string& exe, const std::string& args,
@@ -179,8 +185,8 @@ TEST(EnginesFolder, AnEngineThatCannotStartIsLeftOutUnlessItIsTheReferee)
             int warnings = 0;
             for (const auto& line : log.lines())
                 warnings += line.level == spdlog::level::warn && line.text.rfind(expected, 0) == 0 &&
-                            line.text.find(c.reason) != std::string::npos &&
-                            line.text.size() > 10 && line.text.substr(line.text.size() - 10) == "; left out";
+                            line.text.find(c.reason) != std::string::npos && line.text.size() > 10 &&
+                            line.text.substr(line.text.size() - 10) == "; left out";
             EXPECT_EQ(warnings, 1);
             EXPECT_TRUE(game.reportLeftOutEngines());
             std::lock_guard lock(model.modelLock);
@@ -195,7 +201,9 @@ TEST(EnginesFolder, NamesFromABinaryFileAreShownEscaped)
 {
     Scratch scratch;
     std::ofstream(scratch.engines / "a") << fakeEngineDescription("Good", 1);
-    std::string binary = "\x7f" "ELF\x02\x01\x01\n";
+    std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01\n";
     binary += "\x1b[2J\xff\xfe" + std::string(300, 'A') + "\n\n\x01\x02name\n0\n";
     std::ofstream(scratch.engines / "b", std::ios::binary) << binary;
     LogCapture log;
@@ -224,8 +232,10 @@ TEST(EnginesFolder, AMissingFolderIsSaidSo)
         std::string folder;
         std::string message;
     } cases[] = {
-        {(scratch.root / "nowhere").string(), "The engines folder " + (scratch.root / "nowhere").string() + " is missing"},
-        {(scratch.root / "file").string(), "The engines folder " + (scratch.root / "file").string() + " is not a folder"},
+        {(scratch.root / "nowhere").string(),
+         "The engines folder " + (scratch.root / "nowhere").string() + " is missing"},
+        {(scratch.root / "file").string(),
+         "The engines folder " + (scratch.root / "file").string() + " is not a folder"},
         {scratch.engines.string(), "No engine in " + scratch.engines.string() + " is marked as referee: cannot play"},
     };
     for (const auto& c : cases) {

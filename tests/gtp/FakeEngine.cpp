@@ -148,34 +148,57 @@ int main(int argc, char** argv)
             allArgs += "|" + std::string(argv[i + 1]);
             return argv[++i];
         };
-        if (arg == "--crlf") crlf = true;
-        else if (arg == "--extra-empty") extraEmpty = true;
-        else if (arg == "--leading-blank") leadingBlank = true;
-        else if (arg == "--fail") fail = true;
-        else if (arg == "--silent") silent = true;
-        else if (arg == "--cut-off") cutOff = true;
-        else if (arg == "--fragments") fragments = true;
-        else if (arg == "--junk") junk = true;
-        else if (arg == "--exit-at-start") exitAtStart = true;
-        else if (arg == "--ids") ids = true;
-        else if (arg == "--wrapped") wrapped = true;
-        else if (arg == "--helper") helper = true;
-        else if (arg == "--banner") banner = value();
-        else if (arg == "--chatter") chatter = value();
+        if (arg == "--crlf")
+            crlf = true;
+        else if (arg == "--extra-empty")
+            extraEmpty = true;
+        else if (arg == "--leading-blank")
+            leadingBlank = true;
+        else if (arg == "--fail")
+            fail = true;
+        else if (arg == "--silent")
+            silent = true;
+        else if (arg == "--cut-off")
+            cutOff = true;
+        else if (arg == "--fragments")
+            fragments = true;
+        else if (arg == "--junk")
+            junk = true;
+        else if (arg == "--exit-at-start")
+            exitAtStart = true;
+        else if (arg == "--ids")
+            ids = true;
+        else if (arg == "--wrapped")
+            wrapped = true;
+        else if (arg == "--helper")
+            helper = true;
+        else if (arg == "--banner")
+            banner = value();
+        else if (arg == "--chatter")
+            chatter = value();
         else if (arg == "--long-on") {
             longOn = value();
             longBytes = std::stoul(value());
-        }
-        else if (arg == "--ignore-term") std::signal(SIGTERM, SIG_IGN);
-        else if (arg == "--exit-on") exitOn = value();
-        else if (arg == "--crash-on") crashOn = value();
-        else if (arg == "--hang-on") hangOn = value();
-        else if (arg == "--junk-on") junkOn = value();
-        else if (arg == "--hang-after") hangAfter = std::stoi(value());
-        else if (arg == "--delay-ms") delayMs = std::stoi(value());
-        else if (arg == "--slow-first-ms") slowFirstMs = std::stoi(value());
-        else if (arg == "--think-ms") thinkMs = std::stoi(value());
-        else if (arg == "--refuse-vertex") refused.insert(value());
+        } else if (arg == "--ignore-term")
+            std::signal(SIGTERM, SIG_IGN);
+        else if (arg == "--exit-on")
+            exitOn = value();
+        else if (arg == "--crash-on")
+            crashOn = value();
+        else if (arg == "--hang-on")
+            hangOn = value();
+        else if (arg == "--junk-on")
+            junkOn = value();
+        else if (arg == "--hang-after")
+            hangAfter = std::stoi(value());
+        else if (arg == "--delay-ms")
+            delayMs = std::stoi(value());
+        else if (arg == "--slow-first-ms")
+            slowFirstMs = std::stoi(value());
+        else if (arg == "--think-ms")
+            thinkMs = std::stoi(value());
+        else if (arg == "--refuse-vertex")
+            refused.insert(value());
         else if (arg == "--moves") {
             std::istringstream list(value());
             for (std::string move; std::getline(list, move, ',');)
@@ -273,15 +296,21 @@ int main(int argc, char** argv)
                 stones.pop_back();
         } else if (verb == "boardsize" || verb == "clear_board") {
             stones.clear();
-        } else if (command == "stones") payload = std::to_string(stones.size());
-        else if (command == "helper") payload = std::to_string(helperPid);
-        else if (command == "fds") payload = openDescriptors();
-        else if (command == "whoami") payload = selfPath();
+        } else if (command == "stones")
+            payload = std::to_string(stones.size());
+        else if (command == "helper")
+            payload = std::to_string(helperPid);
+        else if (command == "fds")
+            payload = openDescriptors();
+        else if (command == "whoami")
+            payload = selfPath();
         else if (command == "cwd") {
             char buffer[PATH_MAX];
             payload = getcwd(buffer, sizeof buffer) ? buffer : "?";
-        } else if (command == "args") payload = allArgs;
-        else if (command == "pid") payload = std::to_string(::getpid());
+        } else if (command == "args")
+            payload = allArgs;
+        else if (command == "pid")
+            payload = std::to_string(::getpid());
         else if (verb == "genmove" && !moves.empty()) {
             payload = nextMove < moves.size() ? moves[nextMove++] : "pass";
             std::istringstream reply(payload);
@@ -293,10 +322,10 @@ int main(int argc, char** argv)
             payload += " " + std::string(longBytes, 'x');
 
         const std::string id = ids ? std::to_string(answered) : "";
-        std::string reply = (leadingBlank ? "  " : "") +
-                            (failure ? "?" + id + " " + std::string(fail ? "unknown command" : payload)
-                                     : "=" + id + " " + payload) +
-                            eol + eol;
+        std::string reply =
+            (leadingBlank ? "  " : "") +
+            (failure ? "?" + id + " " + std::string(fail ? "unknown command" : payload) : "=" + id + " " + payload) +
+            eol + eol;
         if (extraEmpty)
             reply += eol;
         send(reply);

@@ -94,7 +94,8 @@ void gameThreadOverhead(benchmark::State& state)
         const auto overhead = total - timer->inEngines - pauses;
         state.counters["moves"] = static_cast<double>(moves);
         state.counters["gtp_per_move"] = timer->exchanges * perMove;
-        state.counters["engine_ms_per_move"] = std::chrono::duration<double, std::milli>(timer->inEngines).count() * perMove;
+        state.counters["engine_ms_per_move"] =
+            std::chrono::duration<double, std::milli>(timer->inEngines).count() * perMove;
         state.counters["overhead_ms_per_move"] = std::chrono::duration<double, std::milli>(overhead).count() * perMove;
     }
 

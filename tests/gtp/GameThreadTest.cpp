@@ -131,13 +131,15 @@ struct Game {
     // been dealt with.
     void waitForNextQuestion()
     {
-        ASSERT_TRUE(waitUntil([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
     }
     // Hands the human's move over once a new question waits for it (the
     // previous move has been dealt with).
     void humanMoves(const Move& move)
     {
-        ASSERT_TRUE(waitUntil([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return questions.count("LOCK human genmove") > answered && thread->isHumanOnTurn(); }));
         answered = questions.count("LOCK human genmove");
         EXPECT_TRUE(thread->suggestMove(move));
     }
@@ -169,7 +171,8 @@ TEST(Roster, LoadsEnginesAndAssignsTheStartingSides)
     EXPECT_EQ(game.thread->players[indexOf(*game.thread, "Second")]->roleFlags, RoleEngine);
     EXPECT_EQ(game.thread->playerForColour(0), 2);
     EXPECT_EQ(game.thread->playerForColour(1), referee);
-    EXPECT_TRUE(log.contains("Player[2] newType = [human = true, computer = false] newRole = [black = true, whsite = false]"));
+    EXPECT_TRUE(
+        log.contains("Player[2] newType = [human = true, computer = false] newRole = [black = true, whsite = false]"));
     // A new game gives every player the komi of 6.5.
     EXPECT_EQ(log.count(fakeName + " << komi 6.5"), 1);
     EXPECT_EQ(log.count("gnugo << komi 6.5"), 1);
@@ -181,8 +184,8 @@ TEST(Roster, RefereeFlagReading)
         const char* fifthLines; // what follows the four lines
         bool referee;
     } cases[] = {
-        {"1\n", true}, {"-1\n", true}, {" 2\n", true}, {"\n\n  7 trailing\n", true},
-        {"0\n", false}, {"", false}, {"\n", false}, {"yes\n", false},
+        {"1\n", true},  {"-1\n", true}, {" 2\n", true}, {"\n\n  7 trailing\n", true},
+        {"0\n", false}, {"", false},    {"\n", false},  {"yes\n", false},
     };
     for (const auto& c : cases) {
         EnginesFolder folder;
@@ -264,7 +267,8 @@ TEST(GameThreadGnuGo, WholeNineByNineGameBetweenEngines)
     EXPECT_GT(game.model.history.size(), 10u);
     if (game.model.record.overReason == GameOverReason::TwoPasses) {
         EXPECT_TRUE(game.model.board.territoryReady);
-        const auto expected = game.model.record.breakdown.score > 0 ? GameMessage::WhiteWinsByScore : GameMessage::BlackWinsByScore;
+        const auto expected =
+            game.model.record.breakdown.score > 0 ? GameMessage::WhiteWinsByScore : GameMessage::BlackWinsByScore;
         EXPECT_EQ(game.model.record.message, expected);
     }
 }
@@ -600,9 +604,9 @@ TEST(GameThreadFaults, MisbehavingEngines)
         GameMessage message;        // said once the loop has ended; NoResult: the loop goes on
         const char* subject;
         const char* move;
-        int refusalWarnings;        // moves of Black's that were no use
-        int undos;                  // of those, the ones Black may have played
-    // clang-format off
+        int refusalWarnings; // moves of Black's that were no use
+        int undos;           // of those, the ones Black may have played
+        // clang-format off
     } cases[] = {
         {"hang",          nullptr, "--hang-on genmove", "", GameMessage::EngineStopped, "Black", "", 0, 0},
         {"die",           nullptr, "--exit-on genmove", "", GameMessage::EngineStopped, "Black", "", 0, 0},
@@ -667,8 +671,9 @@ TEST(GameThreadFaults, MisbehavingEngines)
         }
         int refusals = 0;
         for (const auto& line : log.lines())
-            refusals += line.level == spdlog::level::warn && (line.text.rfind("The referee refused Black's move ", 0) == 0 ||
-                                                              line.text.rfind("Black gave no usable move: '", 0) == 0);
+            refusals +=
+                line.level == spdlog::level::warn && (line.text.rfind("The referee refused Black's move ", 0) == 0 ||
+                                                      line.text.rfind("Black gave no usable move: '", 0) == 0);
         EXPECT_EQ(refusals, c.refusalWarnings);
         // A move the engine may have played is taken back on its own board.
         EXPECT_EQ(log.count(fakeName + " << undo"), c.undos);

@@ -397,7 +397,7 @@ TEST(GtpClientBounds, ThinkingCommandsGetTheLongBound)
     struct Case {
         const char* command;
         bool thinking;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"genmove B", true},          {"final_status_list dead", true}, {"initial_influence W influence_regions", true},
         {"dragon_status", true},      {"dragon_stones D4", true},       {"play B D4", false},

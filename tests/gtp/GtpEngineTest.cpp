@@ -41,7 +41,10 @@ int countMarks(const Board& board, Colour stone, Colour mark)
     }));
 }
 
-std::unique_ptr<GtpEngine> gnugo() { return std::make_unique<GtpEngine>("GNU Go", "gnugo", "--mode gtp --level 1", "/usr/games"); }
+std::unique_ptr<GtpEngine> gnugo()
+{
+    return std::make_unique<GtpEngine>("GNU Go", "gnugo", "--mode gtp --level 1", "/usr/games");
+}
 
 // A fake engine answering from a script of "command<TAB>reply" lines.
 class ScriptedEngine {
@@ -144,7 +147,8 @@ TEST(GtpEngineGnuGo, ShowboardAfterCapturesOfBothColours)
     ASSERT_TRUE(engine->boardsize(9));
     // Black takes the white stone on E5; White takes the black stone on A1.
     for (const char* text : {"W E5", "B D5", "B F5", "B E4", "B E6", "B A1", "W A2", "W B1"})
-        ASSERT_TRUE(engine->play(Move{MoveType::Play, vertex(text + 2), text[0] == 'B' ? Colour::Black : Colour::White}));
+        ASSERT_TRUE(
+            engine->play(Move{MoveType::Play, vertex(text + 2), text[0] == 'B' ? Colour::Black : Colour::White}));
     const Board& board = engine->showboard();
     EXPECT_FALSE(board.territoryReady);
     EXPECT_EQ(board.size, 9);
@@ -221,7 +225,7 @@ TEST(GtpEngineFake, GenmoveReplies)
     struct Case {
         const char* reply;
         MoveType type;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"? no move", MoveType::None},       {"= T19", MoveType::None},        {"= j10", MoveType::None}, // off 9x9
         {"= D4294967300", MoveType::None},   {"= D4294967297", MoveType::None}, // would wrap to D4 and D1
@@ -290,7 +294,8 @@ TEST(GtpEngineFake, AGenmoveReplyThatWasCutIsNoMove)
 
 TEST(GtpEngineFake, FixedHandicapReplies)
 {
-    ScriptedEngine engine("fixed_handicap 2\t= D4 Q16 xx E5\\n\\n\nfixed_handicap 3\t=\\n\\n\nfixed_handicap 4\t? bad\\n\\n\n");
+    ScriptedEngine engine(
+        "fixed_handicap 2\t= D4 Q16 xx E5\\n\\n\nfixed_handicap 3\t=\\n\\n\nfixed_handicap 4\t? bad\\n\\n\n");
     std::vector<Position> stones{Position{9, 9, 0, 0}};
     EXPECT_FALSE(engine->fixed_handicap(4, stones));
     EXPECT_EQ(stones.size(), 1u);
@@ -320,11 +325,12 @@ TEST(GtpEngineFake, FixedHandicapSkipsStonesOffTheBoard)
 
 TEST(GtpEngineFake, FinalListsMarkWhatTheySayAndSkipWhatIsOffTheBoard)
 {
-    const std::string board9 = "showboard\t= \\n   A B C D E F G H J\\n"
-                               " 9 . . . . . . . . . 9\\n 8 . . . . . . . . . 8\\n 7 . . . . . . . . . 7\\n"
-                               " 6 . . . . . . . . . 6\\n 5 . . . . X . . . . 5\\n 4 . . . O . . . . . 4\\n"
-                               " 3 . . . . . . . . . 3\\n 2 . . . . . . . . . 2\\n 1 . . . . . . . . . 1\\n"
-                               "   A B C D E F G H J\\n\\n\n";
+    const std::string board9 =
+        "showboard\t= \\n   A B C D E F G H J\\n"
+        " 9 . . . . . . . . . 9\\n 8 . . . . . . . . . 8\\n 7 . . . . . . . . . 7\\n"
+        " 6 . . . . . . . . . 6\\n 5 . . . . X . . . . 5\\n 4 . . . O . . . . . 4\\n"
+        " 3 . . . . . . . . . 3\\n 2 . . . . . . . . . 2\\n 1 . . . . . . . . . 1\\n"
+        "   A B C D E F G H J\\n\\n\n";
     ScriptedEngine engine(board9 +
                           "final_status_list dead\t= D4 A1 d2\\nT19 E5\\n\\n\n"
                           "final_status_list white_territory\t=\\nA9 B9\\n\\n\n"
@@ -349,11 +355,12 @@ TEST(GtpEngineFake, FinalListsMarkWhatTheySayAndSkipWhatIsOffTheBoard)
 
 TEST(GtpEngineFake, DragonsOnlyDeadOnesAndOnlyTheFirstLineOfTheirStones)
 {
-    const std::string board9 = "showboard\t= \\n   A B C D E F G H J\\n"
-                               " 9 . . . . . . . . . 9\\n 8 . . . . . . . . . 8\\n 7 . . . . . . . . . 7\\n"
-                               " 6 . . . . . . . . . 6\\n 5 . . . . X X . . . 5\\n 4 . . . O O . . . . 4\\n"
-                               " 3 . . . . . . . . . 3\\n 2 . . . . . . . . . 2\\n 1 . . . . . . . . . 1\\n"
-                               "   A B C D E F G H J\\n\\n\n";
+    const std::string board9 =
+        "showboard\t= \\n   A B C D E F G H J\\n"
+        " 9 . . . . . . . . . 9\\n 8 . . . . . . . . . 8\\n 7 . . . . . . . . . 7\\n"
+        " 6 . . . . . . . . . 6\\n 5 . . . . X X . . . 5\\n 4 . . . O O . . . . 4\\n"
+        " 3 . . . . . . . . . 3\\n 2 . . . . . . . . . 2\\n 1 . . . . . . . . . 1\\n"
+        "   A B C D E F G H J\\n\\n\n";
     ScriptedEngine engine(board9 +
                           "initial_influence W influence_regions\t? unknown\\n\\n\n"
                           "dragon_status\t= E5: dead\\nD4: critical\\nbogus line\\n\\n\n"
@@ -390,7 +397,9 @@ TEST(GtpEngineFake, DeadEngineFailsEverythingQuietly)
 TEST(GtpEngineFake, QuitIsSentOnDestruction)
 {
     LogCapture log;
-    { ScriptedEngine engine(""); }
+    {
+        ScriptedEngine engine("");
+    }
     EXPECT_EQ(log.count(fs::path(fakeEngine).filename().string() + " << quit"), 1);
 }
 
@@ -431,8 +440,7 @@ TEST(GtpEngineStart, AnEngineMustAnswerItsFirstCommand)
             EXPECT_TRUE(expected.empty()) << c.name << ": started";
             EXPECT_FALSE(engine->stopped()) << c.name;
         } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos)
-                << c.name << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << c.name << ": " << error.what();
             EXPECT_FALSE(expected.empty()) << c.name << ": " << error.what();
         }
     }

@@ -27,7 +27,8 @@ TEST_P(ModelScore, AgreesWithGnuGoFinalScore)
 {
     if (!std::filesystem::exists(gnugo))
         GTEST_SKIP() << "GNU Go is not installed";
-    GtpClient referee("gnugo", "--mode gtp --level 1 --never-resign --seed " + std::to_string(GetParam()), "/usr/games");
+    GtpClient referee("gnugo", "--mode gtp --level 1 --never-resign --seed " + std::to_string(GetParam()),
+                      "/usr/games");
     for (const char* setup : {"boardsize 9", "clear_board", "komi 6.5"})
         ASSERT_TRUE(GtpClient::succeeded(referee.issueCommand(setup))) << setup;
 

@@ -14,15 +14,15 @@
 #include "support/ScratchFolder.h"
 #include "view/overlay/GlyphyFont.h"
 
-
 namespace {
 
 // A bitmap font with a digit: FreeType opens it, the encoder cannot use it.
-const char* const bitmapFont = "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
-                               "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
-                               "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR zero\nENCODING 48\n"
-                               "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
-                               "ENDCHAR\nENDFONT\n";
+const char* const bitmapFont =
+    "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+    "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
+    "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR zero\nENCODING 48\n"
+    "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
+    "ENDCHAR\nENDFONT\n";
 
 } // namespace
 
@@ -37,8 +37,8 @@ TEST(FontFaceCheck, WarnsOnceNamingTheFileWhenTheFaceCannotDrawTheText)
         const char* name;
         std::string path;
         const char* text;
-        const char* warning;  // after "Overlay font <path> ", or nullptr for none
-    // clang-format off
+        const char* warning; // after "Overlay font <path> ", or nullptr for none
+        // clang-format off
     } cases[] = {
         {"shipped face",       "data/gui/default-font.ttf", "0123456789X", nullptr},
         {"a GUI face",         "data/gui/LinLibertine_R.otf", "0123456789X", nullptr},
@@ -61,7 +61,8 @@ TEST(FontFaceCheck, WarnsOnceNamingTheFileWhenTheFaceCannotDrawTheText)
             if (line.level < spdlog::level::warn)
                 continue;
             ++warnings;
-            EXPECT_EQ(line.text.rfind("Overlay font " + c.path + " " + (c.warning ? c.warning : ""), 0), 0u) << line.text;
+            EXPECT_EQ(line.text.rfind("Overlay font " + c.path + " " + (c.warning ? c.warning : ""), 0), 0u)
+                << line.text;
         }
         EXPECT_EQ(warnings, c.warning ? 1 : 0);
         FT_Done_Face(face);

@@ -24,8 +24,7 @@ TEST(GlyphVertex, PacksItemGridAndCornerIntoTwoFloats)
         float high, low;
     };
     const GlyphInfo glyph = glyphAt(3, 5, 20, 17);
-    for (const Case& c : {Case{0, 0, 424, 674}, Case{0, 1, 424, 675}, Case{1, 0, 425, 674},
-                          Case{1, 1, 425, 675}}) {
+    for (const Case& c : {Case{0, 0, 424, 674}, Case{0, 1, 424, 675}, Case{1, 0, 425, 674}, Case{1, 1, 425, 675}}) {
         const GlyphVertex v = GlyphVertex::make(1.5f, -2.0f, glyph, c.cornerX, c.cornerY);
         EXPECT_EQ(v.x, 1.5f);
         EXPECT_EQ(v.y, -2.0f);

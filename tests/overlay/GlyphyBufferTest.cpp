@@ -56,16 +56,14 @@ TEST_F(GlyphyBufferTest, TwelveIsCentredOnTheCursor)
     const GlyphInfo one = glyph('1');
     const GlyphInfo two = glyph('2');
     const double w = one.advance + two.advance;
-    const double maxHeight = std::max(one.extents.max_y - one.extents.min_y,
-                                      two.extents.max_y - two.extents.min_y);
+    const double maxHeight = std::max(one.extents.max_y - one.extents.min_y, two.extents.max_y - two.extents.min_y);
 
     buffer->addText("12", font, 1.0);
     ASSERT_EQ(buffer->vertexList().size(), 12u);
     // The advance box runs from -w/2 to w/2.
     EXPECT_FLOAT_EQ(left(0), static_cast<float>(-w / 2 + one.extents.min_x));
     EXPECT_FLOAT_EQ(left(1), static_cast<float>(-w / 2 + one.advance + two.extents.min_x));
-    EXPECT_FLOAT_EQ(buffer->vertexList()[11].x,
-                    static_cast<float>(w / 2 - two.advance + two.extents.max_x));
+    EXPECT_FLOAT_EQ(buffer->vertexList()[11].x, static_cast<float>(w / 2 - two.advance + two.extents.max_x));
     // The baseline lies half the tallest ink height below the cursor (y down).
     EXPECT_FLOAT_EQ(bottom(0), static_cast<float>(maxHeight / 2 - one.extents.min_y));
     EXPECT_FLOAT_EQ(bottom(1), static_cast<float>(maxHeight / 2 - two.extents.min_y));
@@ -86,17 +84,15 @@ TEST_F(GlyphyBufferTest, SizeScalesTheLayoutAroundTheCursor)
     ASSERT_EQ(buffer->vertexList().size(), 6u);
     EXPECT_FLOAT_EQ(left(0), static_cast<float>(2.0 - 0.25 * seven.advance + 0.5 * seven.extents.min_x));
     const GlyphVertex& topRight = buffer->vertexList()[5];
-    EXPECT_FLOAT_EQ(topRight.y,
-                    static_cast<float>(3.0 + 0.5 * (seven.extents.max_y - seven.extents.min_y) / 2 -
-                                       0.5 * seven.extents.max_y));
+    EXPECT_FLOAT_EQ(topRight.y, static_cast<float>(3.0 + 0.5 * (seven.extents.max_y - seven.extents.min_y) / 2 -
+                                                   0.5 * seven.extents.max_y));
 }
 
 TEST_F(GlyphyBufferTest, LineFeedReturnsToTheStartX)
 {
     const GlyphInfo one = glyph('1');
     const GlyphInfo two = glyph('2');
-    const double maxHeight = std::max(one.extents.max_y - one.extents.min_y,
-                                      two.extents.max_y - two.extents.min_y);
+    const double maxHeight = std::max(one.extents.max_y - one.extents.min_y, two.extents.max_y - two.extents.min_y);
     buffer->addText("1\n2", font, 1.0);
     ASSERT_EQ(buffer->vertexList().size(), 12u);
     EXPECT_FLOAT_EQ(left(0), static_cast<float>(-two.advance / 2 + one.extents.min_x));

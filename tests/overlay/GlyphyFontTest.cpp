@@ -107,8 +107,7 @@ TEST_F(GlyphyFontTest, GlyphThatCannotBeLoadedGetsAnEmptyRecordOnce)
     EXPECT_EQ(atlas->cursorY, cursorY);
 
     font->lookupGlyph(missing, bad);
-    EXPECT_EQ(log.count("Failed loading FreeType glyph", spdlog::level::err), 1)
-        << "a failed glyph is cached too";
+    EXPECT_EQ(log.count("Failed loading FreeType glyph", spdlog::level::err), 1) << "a failed glyph is cached too";
 }
 
 TEST_F(GlyphyFontTest, StatisticsAverageTheEncodedGlyphs)
@@ -124,11 +123,10 @@ TEST_F(GlyphyFontTest, StatisticsAverageTheEncodedGlyphs)
     log.clear();
     font->printStats();
     ASSERT_EQ(log.lines().size(), 1u);
-    const std::string expected =
-        fmt::format("{0:3d} glyphs; avg num endpoints {1:6.2f}; avg error {2:5.1f};avg tex fetch "
-                    "{3:5.2f}; avg {4:5.2f}kb per glyph",
-                    2, font->sumEndpoints / 2.0, font->sumError * 50, font->sumFetch / 2,
-                    font->sumBytes / 2048.0);
+    const std::string expected = fmt::format(
+        "{0:3d} glyphs; avg num endpoints {1:6.2f}; avg error {2:5.1f};avg tex fetch "
+        "{3:5.2f}; avg {4:5.2f}kb per glyph",
+        2, font->sumEndpoints / 2.0, font->sumError * 50, font->sumFetch / 2, font->sumBytes / 2048.0);
     EXPECT_EQ(log.lines()[0].text, expected);
     EXPECT_EQ(log.lines()[0].level, spdlog::level::debug);
     EXPECT_GT(font->sumEndpoints, 0u);

@@ -94,9 +94,8 @@ TEST_F(GlyphyStateTest, SetupSetsEveryUniformAndLogsSevenLines)
 TEST_F(GlyphyStateTest, ShaderFilesDeclareEveryNameOfTheContract)
 {
     GlyphyState state;
-    for (const char* name : {"u_matViewProjection", "u_atlas_info", "u_atlas_tex", "u_debug",
-                             "u_contrast", "u_gamma_adjust", "u_outline", "u_outline_thickness",
-                             "u_boldness", "u_color", "u_depth"})
+    for (const char* name : {"u_matViewProjection", "u_atlas_info", "u_atlas_tex", "u_debug", "u_contrast",
+                             "u_gamma_adjust", "u_outline", "u_outline_thickness", "u_boldness", "u_color", "u_depth"})
         EXPECT_GE(glGetUniformLocation(state.program, name), 0) << name;
     EXPECT_GE(glGetAttribLocation(state.program, "a_glyph_vertex"), 0);
 }
@@ -115,8 +114,7 @@ TEST_F(GlyphyStateTest, ColourAndDepthReachTheProgramOnlyWithApply)
     glDisable(GL_BLEND);
     LogCapture log;
     state.apply();
-    EXPECT_EQ(settingLines(log),
-              std::vector<std::string>{fmt::format("Setting depth to {}", double(0.4f))});
+    EXPECT_EQ(settingLines(log), std::vector<std::string>{fmt::format("Setting depth to {}", double(0.4f))});
     EXPECT_EQ(colour(state.program), (std::vector<float>{1, 0, 0, 0.5f}));
     EXPECT_EQ(uniformFloat(state.program, "u_depth"), 0.4f);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -146,10 +144,10 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildIsLoggedAndThrown)
 {
     struct Case {
         const char* name;
-        const char* file;    // the overlay file replaced, or nullptr
-        const char* text;    // its text, or nullptr to remove it
-        const char* logged;  // the warning expected
-        const char* absent;  // a warning that must not come
+        const char* file;   // the overlay file replaced, or nullptr
+        const char* text;   // its text, or nullptr to remove it
+        const char* logged; // the warning expected
+        const char* absent; // a warning that must not come
     };
     const Case cases[] = {
         {"fragment syntax error", "overlay-fragment.glsl", "void main() { gl_FragColor = ; }\n",
@@ -158,8 +156,8 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildIsLoggedAndThrown)
          "Vertex shader failed to compile\n", "Fragment shader failed to compile\n"},
         {"atlas text missing", "overlay-atlas.glsl", nullptr, "Fragment shader failed to compile\n",
          "Program failed to link"},
-        {"vertex shader without main", "overlay-vertex.glsl", "uniform mat4 m;\n",
-         "Program failed to link", "Vertex shader failed to compile\n"},
+        {"vertex shader without main", "overlay-vertex.glsl", "uniform mat4 m;\n", "Program failed to link",
+         "Vertex shader failed to compile\n"},
     };
     for (const Case& c : cases) {
         WorkingFolder folder;
@@ -183,10 +181,10 @@ TEST_F(GlyphyStateTest, ProgramThatDoesNotBuildNamesTheFile)
 {
     struct Case {
         const char* name;
-        const char* file;    // the overlay file replaced
-        const char* text;    // its text, or nullptr to remove it
-        const char* reason;  // what the error says, from its start
-        const char* error;   // an error line expected, or nullptr
+        const char* file;   // the overlay file replaced
+        const char* text;   // its text, or nullptr to remove it
+        const char* reason; // what the error says, from its start
+        const char* error;  // an error line expected, or nullptr
     };
     const Case cases[] = {
         {"fragment syntax error", "overlay-fragment.glsl", "// fine\nvoid main() { gl_FragColor = ; }\n",

@@ -29,12 +29,9 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         bool tilted;
     };
     const Case cases[] = {
-        {"3D, black stone", 0, Colour::Black, false},
-        {"3D, white stone", 0, Colour::White, false},
-        {"3D, white stone, tilted", 0, Colour::White, true},
-        {"2D, black stone", 2, Colour::Black, false},
-        {"2D, white stone", 2, Colour::White, false},
-        {"2.5D, black stone, tilted", 3, Colour::Black, true},
+        {"3D, black stone", 0, Colour::Black, false},        {"3D, white stone", 0, Colour::White, false},
+        {"3D, white stone, tilted", 0, Colour::White, true}, {"2D, black stone", 2, Colour::Black, false},
+        {"2D, white stone", 2, Colour::White, false},        {"2.5D, black stone, tilted", 3, Colour::Black, true},
     };
     // One window for all cases: SDL does not always come back after a window's end.
     ViewRig rig;
@@ -49,9 +46,8 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         rig.view->initCamera();
         rig.view->overlayEnabled = true;
         rig.jitter = false;
-        rig.setPosition({".........", ".........", ".........", ".........", ".........",
-                         ".........", c.stone == Colour::Black ? "......X.." : "......O..",
-                         ".........", "........."});
+        rig.setPosition({".........", ".........", ".........", ".........", ".........", ".........",
+                         c.stone == Colour::Black ? "......X.." : "......O..", ".........", "........."});
         const Position pos{6, 2, 0, 0};
         // Seven moves before it, so its number is "8".
         for (int i = 0; i < 7; ++i)
@@ -91,8 +87,7 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         const float lift = m.stoneHeight * rig.view->scene.labelLift;
         const glm::vec3 top(m.spacing * cell.x, lift, m.spacing * cell.y);
         const glm::vec2 centre = SceneCamera::pixel(rotation, target, top, W, H);
-        const glm::vec2 rim = SceneCamera::pixel(
-            rotation, target, top + glm::vec3(m.outerRadius * 0.9f, 0, 0), W, H);
+        const glm::vec2 rim = SceneCamera::pixel(rotation, target, top + glm::vec3(m.outerRadius * 0.9f, 0, 0), W, H);
         const float stoneRadius = glm::distance(centre, rim);
 
         // Pixels rows run from the top; the camera's pixel from the bottom.

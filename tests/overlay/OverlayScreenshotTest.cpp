@@ -24,26 +24,21 @@ struct Window {
 class OverlayScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(TestGl::ensure()); }
-    void TearDown() override
-    {
-        resetOverlayState();
-    }
+    void TearDown() override { resetOverlayState(); }
 
     // The frame's red channel, bottom row first.
     static std::vector<unsigned char> frame()
     {
         std::vector<unsigned char> rgba(TestGl::width * TestGl::height * 4);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba.data());
+        glReadPixels(0, 0, TestGl::width, TestGl::height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         std::vector<unsigned char> red(TestGl::width * TestGl::height);
         for (size_t i = 0; i < red.size(); ++i)
             red[i] = rgba[4 * i];
         return red;
     }
 
-    static Window look(const std::vector<unsigned char>& red, glm::vec2 centre, int radius,
-                       int stoneGrey, int textGrey)
+    static Window look(const std::vector<unsigned char>& red, glm::vec2 centre, int radius, int stoneGrey, int textGrey)
     {
         Window w;
         int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
@@ -121,10 +116,10 @@ TEST_F(OverlayScreenshotTest, NumberStandsOnItsStoneInTheThreeAndTwoDimensionalM
         const BoardCell& cell = board.cell(pos.col, pos.row);
         const float lift = model.metrics.stoneHeight * c.labelLift;
         const glm::vec3 eye(target[0], target[1], target[2]);
-        const glm::vec2 onStone = SceneCamera::pixel(rotation, eye, {s * cell.x, lift, s * cell.y},
-                                                     TestGl::width, TestGl::height);
-        const glm::vec2 onBoard = SceneCamera::pixel(rotation, eye, {s * cell.x, 0.0f, s * cell.y},
-                                                     TestGl::width, TestGl::height);
+        const glm::vec2 onStone =
+            SceneCamera::pixel(rotation, eye, {s * cell.x, lift, s * cell.y}, TestGl::width, TestGl::height);
+        const glm::vec2 onBoard =
+            SceneCamera::pixel(rotation, eye, {s * cell.x, 0.0f, s * cell.y}, TestGl::width, TestGl::height);
 
         // About one em of the label around the stone's centre.
         const int radius = int(TestGl::height / 2 * overlay.scale);

@@ -11,12 +11,11 @@ glm::mat4 SceneCamera::rotation(float tilt, float turn)
     down[1] = glm::vec4(0, 0, 1, 0);
     down[2] = glm::vec4(0, -1, 0, 0);
     const glm::mat4 identity(1.0f);
-    return glm::rotate(identity, turn, glm::vec3(0, 1, 0)) *
-           glm::rotate(identity, tilt, glm::vec3(1, 0, 0)) * down;
+    return glm::rotate(identity, turn, glm::vec3(0, 1, 0)) * glm::rotate(identity, tilt, glm::vec3(1, 0, 0)) * down;
 }
 
-glm::vec2 SceneCamera::project(const glm::mat4& rotation, const glm::vec3& target,
-                               const glm::vec3& point, float width, float height)
+glm::vec2 SceneCamera::project(const glm::mat4& rotation, const glm::vec3& target, const glm::vec3& point, float width,
+                               float height)
 {
     const glm::vec3 e(rotation * glm::vec4(0, 0, -3, 0));
     const glm::vec3 eye = target + e;
@@ -31,8 +30,8 @@ glm::vec2 SceneCamera::project(const glm::mat4& rotation, const glm::vec3& targe
     return {a * height / width, b};
 }
 
-glm::vec2 SceneCamera::pixel(const glm::mat4& rotation, const glm::vec3& target,
-                             const glm::vec3& point, float width, float height)
+glm::vec2 SceneCamera::pixel(const glm::mat4& rotation, const glm::vec3& target, const glm::vec3& point, float width,
+                             float height)
 {
     const glm::vec2 ndc = project(rotation, target, point, width, height);
     return {(ndc.x + 1) / 2 * width, (ndc.y + 1) / 2 * height};

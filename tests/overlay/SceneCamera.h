@@ -14,9 +14,9 @@ public:
     // board's normal.
     static glm::mat4 rotation(float tilt, float turn);
     // Normalised device coordinates of a world point.
-    static glm::vec2 project(const glm::mat4& rotation, const glm::vec3& target,
-                             const glm::vec3& point, float width, float height);
+    static glm::vec2 project(const glm::mat4& rotation, const glm::vec3& target, const glm::vec3& point, float width,
+                             float height);
     // Window pixel (origin bottom left, as glReadPixels counts) of a world point.
-    static glm::vec2 pixel(const glm::mat4& rotation, const glm::vec3& target,
-                           const glm::vec3& point, float width, float height);
+    static glm::vec2 pixel(const glm::mat4& rotation, const glm::vec3& target, const glm::vec3& point, float width,
+                           float height);
 };

@@ -106,8 +106,9 @@ TEST_F(TextOverlayTest, DeferredPreloadEncodesOneDigitPerCall)
     EXPECT_FALSE(overlay.preloadNextGlyph()) << "nothing is left";
     EXPECT_EQ(overlay.font->glyphCount, 11);
     const auto lines = log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const auto& line) { return line.text.find(" glyphs; avg num endpoints") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const auto& line) { return line.text.find(" glyphs; avg num endpoints") != std::string::npos; }),
               1)
         << "the statistics once, after the last";
     EXPECT_TRUE(log.contains(" 11 glyphs; avg num endpoints"));
@@ -188,8 +189,7 @@ TEST_F(TextOverlayTest, LabelsGoToTheLayerOfTheirStone)
         bool empty[3];
     };
     start();
-    for (const Case& c : {Case{Colour::Black, {true, false, true}},
-                          Case{Colour::White, {true, true, false}}}) {
+    for (const Case& c : {Case{Colour::Black, {true, false, true}}, Case{Colour::White, {true, true, false}}}) {
         board.clear(9);
         label(2, 3, "17", c.stone);
         overlay.rebuild(board, model);
@@ -235,14 +235,13 @@ TEST_F(TextOverlayTest, LabelIsCentredOnItsStoneAtTheEmSizeOfTheBoard)
         for (const GlyphInfo* g : {&one, &two, &three})
             inkHeight = std::max(inkHeight, g->extents.max_y - g->extents.min_y);
         const double start = vertices[0].x - overlay.scale * one.extents.min_x;
-        const double end = vertices[12].x - overlay.scale * three.extents.min_x +
-                           overlay.scale * three.advance;
+        const double end = vertices[12].x - overlay.scale * three.extents.min_x + overlay.scale * three.advance;
         const BoardCell& cell = board.cell(size - 2, 1);
         const float s = model.metrics.spacing;
         EXPECT_NEAR((start + end) / 2, s * cell.x, 1e-6) << size;
         // The baseline half the tallest ink height below the label's point.
-        EXPECT_NEAR(vertices[0].y - (-(s * cell.y)),
-                    overlay.scale * (inkHeight / 2 - one.extents.min_y), 1e-3 * overlay.scale)
+        EXPECT_NEAR(vertices[0].y - (-(s * cell.y)), overlay.scale * (inkHeight / 2 - one.extents.min_y),
+                    1e-3 * overlay.scale)
             << size;
     }
 }
@@ -282,8 +281,7 @@ TEST(TextOverlayMatrix, PixelScaleFollowsTheViewportHeightUpToALimit)
     struct Case {
         float height, scale;
     };
-    for (const Case& c : {Case{768, 384}, Case{1024, 512}, Case{20000, 10000}, Case{20001, 10000},
-                          Case{40000, 10000}})
+    for (const Case& c : {Case{768, 384}, Case{1024, 512}, Case{20000, 10000}, Case{20001, 10000}, Case{40000, 10000}})
         EXPECT_EQ(TextOverlay::pixelScale(c.height), c.scale) << c.height;
 }
 
@@ -294,10 +292,8 @@ TEST(TextOverlayMatrix, TextLandsWhereTheSceneCameraSeesTheBoardPoint)
         glm::vec3 target;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.0f, 1024, 768, {0, 0.5f, 0}},
-        {0.0f, 0.0f, 0.04f, 1024, 768, {0, 0.5f, 0}},
-        {0.7f, 0.0f, 0.04f, 1024, 768, {0, 0.5f, 0}},
-        {0.5f, 2.0f, 0.07f, 800, 600, {0.3f, 0.8f, -0.2f}},
+        {0.0f, 0.0f, 0.0f, 1024, 768, {0, 0.5f, 0}},           {0.0f, 0.0f, 0.04f, 1024, 768, {0, 0.5f, 0}},
+        {0.7f, 0.0f, 0.04f, 1024, 768, {0, 0.5f, 0}},          {0.5f, 2.0f, 0.07f, 800, 600, {0.3f, 0.8f, -0.2f}},
         {-0.9f, -1.0f, 0.0f, 1920, 1080, {-0.4f, 1.2f, 0.6f}},
     };
     // Text-space points: a label's centre and points to its right and below it.
@@ -309,8 +305,8 @@ TEST(TextOverlayMatrix, TextLandsWhereTheSceneCameraSeesTheBoardPoint)
                             glm::scale(glm::mat4(1.0f), glm::vec3(S));
         for (const glm::vec2& p : points) {
             const glm::vec4 clip = e * glm::vec4(p.x, p.y, 0, 1);
-            const glm::vec2 expected = SceneCamera::project(
-                rotation, c.target, glm::vec3(p.x, c.lift, -p.y), c.width, c.height);
+            const glm::vec2 expected =
+                SceneCamera::project(rotation, c.target, glm::vec3(p.x, c.lift, -p.y), c.width, c.height);
             EXPECT_NEAR(clip.x / clip.w, expected.x, 1e-4) << "tilt " << c.tilt << " turn " << c.turn;
             EXPECT_NEAR(clip.y / clip.w, expected.y, 1e-4) << "tilt " << c.tilt << " turn " << c.turn;
             const float depth = clip.z / clip.w;

@@ -1,6 +1,7 @@
 #include "WorkingFolder.h"
 
-WorkingFolder::WorkingFolder() : previous(std::filesystem::current_path())
+WorkingFolder::WorkingFolder()
+    : previous(std::filesystem::current_path())
 {
     std::filesystem::current_path(folder.path());
 }
@@ -13,6 +14,5 @@ void WorkingFolder::copy(const std::string& relative)
 {
     const std::filesystem::path path = folder / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::filesystem::copy_file(previous / relative, path,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(previous / relative, path, std::filesystem::copy_options::overwrite_existing);
 }

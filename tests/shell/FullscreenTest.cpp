@@ -20,4 +20,4 @@ TEST_F(Window, FullScreenCoversTheDisplayAndComesBack)
     EXPECT_FALSE(SDL_GetWindowFlags(Shell::MainWindow()) & SDL_WINDOW_FULLSCREEN);
 }
 
-}  // namespace
+} // namespace

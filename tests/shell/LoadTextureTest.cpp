@@ -84,9 +84,9 @@ TEST_F(LoadTexture, SixteenBitIsRefusedWithTheSecondText)
 
 TEST_F(LoadTexture, ATruncatedFileIsRefusedNamingTheFile)
 {
-    const std::string path = file("short.tga", 2, 32, 15);  // 2 × 2 × 4 needs 16
+    const std::string path = file("short.tga", 2, 32, 15); // 2 × 2 × 4 needs 16
     EXPECT_FALSE(load(path));
     EXPECT_EQ(log.count("TGA " + path + ": file is truncated (33 bytes, its header needs 34)", spdlog::level::err), 1);
 }
 
-}  // namespace
+} // namespace

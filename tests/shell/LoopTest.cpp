@@ -96,7 +96,8 @@ TEST_F(RunLoop, WaitsAsLongAsIdleAllowsUnlessWoken)
             openWindowWithQueue({});
             // The new window's own events (mapping, exposure, focus) may straggle in
             // on a busy display: wait until 300 ms pass without one (at most 5 s).
-            for (Uint32 quiet = SDL_GetTicks(), end = quiet + 5000; SDL_GetTicks() < end && SDL_GetTicks() - quiet < 300;) {
+            for (Uint32 quiet = SDL_GetTicks(), end = quiet + 5000;
+                 SDL_GetTicks() < end && SDL_GetTicks() - quiet < 300;) {
                 SDL_Event event;
                 if (SDL_PollEvent(&event))
                     quiet = SDL_GetTicks();
@@ -156,8 +157,9 @@ std::string describe(const std::vector<SDL_Event>& events)
 {
     std::string text;
     for (const SDL_Event& event : events)
-        text += event.type == SDL_MOUSEMOTION ? "m" + std::to_string(event.motion.x)
-                : event.type == SDL_MOUSEBUTTONDOWN ? std::string("d") : std::string("u");
+        text += event.type == SDL_MOUSEMOTION       ? "m" + std::to_string(event.motion.x)
+                : event.type == SDL_MOUSEBUTTONDOWN ? std::string("d")
+                                                    : std::string("u");
     return text;
 }
 
@@ -172,9 +174,12 @@ TEST(CoalesceMotion, KeepsTheLastMotionOfEachRun)
         {"nothing", {}, ""},
         {"one motion", {motion(1, 0)}, "m1"},
         {"a run", {motion(1, 0), motion(2, 0), motion(3, 0)}, "m3"},
-        {"a click splits runs", {motion(1, 0), motion(2, 0), button(SDL_MOUSEBUTTONDOWN), motion(3, 0),
-                                 button(SDL_MOUSEBUTTONUP), motion(4, 0), motion(5, 0)}, "m2dm3um5"},
-        {"a drag keeps its start", {motion(1, 0), motion(2, 0, SDL_BUTTON_LMASK), motion(3, 0, SDL_BUTTON_LMASK)},
+        {"a click splits runs",
+         {motion(1, 0), motion(2, 0), button(SDL_MOUSEBUTTONDOWN), motion(3, 0), button(SDL_MOUSEBUTTONUP),
+          motion(4, 0), motion(5, 0)},
+         "m2dm3um5"},
+        {"a drag keeps its start",
+         {motion(1, 0), motion(2, 0, SDL_BUTTON_LMASK), motion(3, 0, SDL_BUTTON_LMASK)},
          "m1m3"},
         {"other windows count apart", {motion(1, 0, 0, 1), motion(2, 0, 0, 2)}, "m1m2"},
     };
@@ -217,7 +222,7 @@ TEST_P(RunLoopEnds, AfterThePassThatHandlesIt)
             Shell::RunLoop([&] {
                 std::fprintf(stderr, "pass %d\n", ++pass);
                 if (pass == 5)
-                    std::_Exit(4);  // the loop went on
+                    std::_Exit(4); // the loop went on
             });
         },
         ExitedWithCode(0), ContainsRegex("pass 1\n$"));
@@ -243,8 +248,7 @@ SDL_Event altF4()
 
 INSTANTIATE_TEST_SUITE_P(Requests, RunLoopEnds,
                          ::testing::Values(EndingCase{"CloseRequest", windowEvent(SDL_WINDOWEVENT_CLOSE)},
-                                           EndingCase{"QuitOrSignal", quitEvent()},
-                                           EndingCase{"AltF4", altF4()}),
+                                           EndingCase{"QuitOrSignal", quitEvent()}, EndingCase{"AltF4", altF4()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunLoop, SleepsWhileTheWindowIsInactive)
@@ -277,4 +281,4 @@ TEST(WindowActivation, FollowsFocus)
     EXPECT_TRUE(Shell::IsActive());
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int graceMilliseconds = 20000;
 
-}  // namespace
+} // namespace
 
 ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments)
 {

@@ -45,15 +45,15 @@ protected:
         return probe.linesUntil(until, part);
     }
 
-    DisplayHold display;  // before the probe starts
+    DisplayHold display; // before the probe starts
     ProbeProcess probe;
     std::string window;
 };
 
 struct KeyCase {
-    const char* name;  // as xdotool spells it
+    const char* name; // as xdotool spells it
     int identifier;
-    const char* text;  // the character code the GUI receives, or null
+    const char* text; // the character code the GUI receives, or null
 };
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -75,12 +75,11 @@ TEST_P(ProbeKeys, ReachTheContextAsTheirIdentifiers)
 INSTANTIATE_TEST_SUITE_P(Table, ProbeKeys,
                          ::testing::Values(KeyCase{"a", 12, "character=97"}, KeyCase{"x", 35, "character=120"},
                                            KeyCase{"7", 9, "character=55"}, KeyCase{"Return", 72, "character=10"},
-                                           KeyCase{"KP_Enter", 72, "character=10"},
-                                           KeyCase{"BackSpace", 69, nullptr}, KeyCase{"Escape", 81, nullptr},
-                                           KeyCase{"Home", 89, nullptr}, KeyCase{"Left", 90, nullptr},
-                                           KeyCase{"Down", 93, nullptr}, KeyCase{"F1", 107, nullptr},
-                                           KeyCase{"Shift_R", 138, nullptr}, KeyCase{"Control_L", 140, nullptr},
-                                           KeyCase{"grave", 44, "character=96"}),
+                                           KeyCase{"KP_Enter", 72, "character=10"}, KeyCase{"BackSpace", 69, nullptr},
+                                           KeyCase{"Escape", 81, nullptr}, KeyCase{"Home", 89, nullptr},
+                                           KeyCase{"Left", 90, nullptr}, KeyCase{"Down", 93, nullptr},
+                                           KeyCase{"F1", 107, nullptr}, KeyCase{"Shift_R", 138, nullptr},
+                                           KeyCase{"Control_L", 140, nullptr}, KeyCase{"grave", 44, "character=96"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Probe, ShiftWithTheKeyLeftOfOneFlipsTheDebugger)
@@ -96,7 +95,7 @@ TEST_F(Probe, AltHeldKeysAndF10StayWithTheWindowSystem)
 {
     const auto lines = send("keydown alt key a keyup alt key F10 key b", "keyup");
     EXPECT_FALSE(hasLine(lines, "keydown", keyIs(12)));
-    EXPECT_FALSE(hasLine(lines, "textinput"," character=97"));
+    EXPECT_FALSE(hasLine(lines, "textinput", " character=97"));
     EXPECT_FALSE(hasLine(lines, "keydown", keyIs(116)));
     EXPECT_FALSE(hasLine(lines, "keydown", keyIs(142)));
     EXPECT_TRUE(hasLine(lines, "keyup", keyIs(13)));
@@ -118,7 +117,7 @@ TEST_F(Probe, ClicksAndWheelReachTheContext)
     EXPECT_TRUE(hasLine(lines, "mouseup", buttonIs(0)));
     EXPECT_TRUE(hasLine(send("click 3", "mouseup"), "mouseup", buttonIs(1)));
     EXPECT_TRUE(hasLine(send("click 2", "mouseup"), "mouseup", buttonIs(2)));
-    EXPECT_TRUE(hasLine(send("click 4", "mousescroll"), "mousescroll", wheelIs(-1)));  // away from the user
+    EXPECT_TRUE(hasLine(send("click 4", "mousescroll"), "mousescroll", wheelIs(-1))); // away from the user
     EXPECT_TRUE(hasLine(send("click 5", "mousescroll"), "mousescroll", wheelIs(1)));
 }
 
@@ -170,4 +169,4 @@ TEST(ErrorBox, ShowsShellErrorUntilDismissed)
     EXPECT_EQ(probe.waitForExit(), 0);
 }
 
-}  // namespace
+} // namespace

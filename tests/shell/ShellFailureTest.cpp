@@ -92,4 +92,4 @@ TEST(ShellSeconds, StartNearZeroAndNeverGoBack)
     Shell::Stop();
 }
 
-}  // namespace
+} // namespace

@@ -25,10 +25,7 @@ protected:
         previous = fs::current_path();
         fs::current_path(base / "cwd");
     }
-    void TearDown() override
-    {
-        fs::current_path(previous);
-    }
+    void TearDown() override { fs::current_path(previous); }
 
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -72,4 +69,4 @@ TEST_F(ShellFileInterfaceTest, SeeksAndTells)
     files.Close(file);
 }
 
-}  // namespace
+} // namespace

@@ -38,7 +38,7 @@ unsigned long x11Window(SDL_Window* window)
     return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     WindowInput::SetTarget(context);
     render.BindContext(context);
 
-    Rocket::Core::ElementDocument* document = context->LoadDocumentFromMemory(
-        "<rml><body id=\"probe\" style=\"width: 100%; height: 100%;\"></body></rml>");
+    Rocket::Core::ElementDocument* document =
+        context->LoadDocumentFromMemory("<rml><body id=\"probe\" style=\"width: 100%; height: 100%;\"></body></rml>");
     if (!document)
         return -1;
     document->Show();

@@ -26,15 +26,13 @@ TEST_P(LogTypeTable, MapsTheLibrarysTypeToTheLoggersLevel)
     EXPECT_EQ(ShellSystemInterface::LevelFor(GetParam().type), GetParam().level);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LogTypeTable,
-                         ::testing::Values(LevelCase{Log::LT_ALWAYS, spdlog::level::info},
-                                           LevelCase{Log::LT_ERROR, spdlog::level::err},
-                                           LevelCase{Log::LT_ASSERT, spdlog::level::err},
-                                           LevelCase{Log::LT_WARNING, spdlog::level::warn},
-                                           LevelCase{Log::LT_INFO, spdlog::level::debug},
-                                           LevelCase{Log::LT_DEBUG, spdlog::level::debug},
-                                           LevelCase{Log::LT_MAX, spdlog::level::trace},
-                                           LevelCase{7, std::nullopt}, LevelCase{-1, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogTypeTable,
+    ::testing::Values(LevelCase{Log::LT_ALWAYS, spdlog::level::info}, LevelCase{Log::LT_ERROR, spdlog::level::err},
+                      LevelCase{Log::LT_ASSERT, spdlog::level::err}, LevelCase{Log::LT_WARNING, spdlog::level::warn},
+                      LevelCase{Log::LT_INFO, spdlog::level::debug}, LevelCase{Log::LT_DEBUG, spdlog::level::debug},
+                      LevelCase{Log::LT_MAX, spdlog::level::trace}, LevelCase{7, std::nullopt},
+                      LevelCase{-1, std::nullopt}));
 
 TEST(ShellSystemInterface, WritesMessagesAsPlainTextAndAlwaysGoesOn)
 {
@@ -58,7 +56,7 @@ TEST(ShellSystemInterface, ReceivesTheLibrarysLogOnceInstalled)
 
 TEST(ShellSystemInterface, InfoMessagesShowOnlyAtDebugLevel)
 {
-    LogCapture log;  // records everything; the logger's own level decides what it passes on
+    LogCapture log; // records everything; the logger's own level decides what it passes on
     ShellSystemInterface system;
     consoleLogger()->set_level(spdlog::level::info);
     system.LogMessage(Log::LT_INFO, "quiet");
@@ -68,4 +66,4 @@ TEST(ShellSystemInterface, InfoMessagesShowOnlyAtDebugLevel)
     EXPECT_EQ(log.count("loud", spdlog::level::info), 1);
 }
 
-}  // namespace
+} // namespace

@@ -55,4 +55,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ShowErrorCut,
                          ::testing::Values(CutCase{0, 0, true}, CutCase{1020, 1020, true}, CutCase{1021, 1021, true},
                                            CutCase{1022, 1021, false}, CutCase{5000, 1021, false}));
 
-}  // namespace
+} // namespace

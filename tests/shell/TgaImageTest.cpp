@@ -44,12 +44,15 @@ struct Tga {
     }
 };
 
-TgaImage::Result decode(const Bytes& file, TgaImage& image) { return TgaImage::Decode(file.data(), file.size(), image); }
+TgaImage::Result decode(const Bytes& file, TgaImage& image)
+{
+    return TgaImage::Decode(file.data(), file.size(), image);
+}
 
 // Pixels in file order: BGRA (or BGR) per pixel.
 const Bytes twoByTwo32 = {
-    0x01, 0x02, 0x03, 0x04, /**/ 0x11, 0x12, 0x13, 0x14,  // file row 0
-    0x21, 0x22, 0x23, 0x24, /**/ 0x31, 0x32, 0x33, 0x34,  // file row 1
+    0x01, 0x02, 0x03, 0x04, /**/ 0x11, 0x12, 0x13, 0x14, // file row 0
+    0x21, 0x22, 0x23, 0x24, /**/ 0x31, 0x32, 0x33, 0x34, // file row 1
 };
 
 TEST(TgaImage, BottomUp32BitPutsTheLastFileRowFirstWithItsAlpha)
@@ -90,7 +93,7 @@ TEST(TgaImage, SkipsTheIdFieldAndTheColourMap)
     TgaImage image;
     ASSERT_EQ(decode(tga.bytes(), image), TgaImage::Result::Ok);
     ASSERT_EQ(image.rgba.size(), 16u);
-    EXPECT_EQ(image.rgba[0], 0x03);  // the first pixel, not an ID byte
+    EXPECT_EQ(image.rgba[0], 0x03); // the first pixel, not an ID byte
     EXPECT_EQ(image.rgba[3], 0x04);
     EXPECT_EQ(image.rgba[15], 0x34);
 }
@@ -98,7 +101,7 @@ TEST(TgaImage, SkipsTheIdFieldAndTheColourMap)
 struct RejectCase {
     const char* name;
     Tga tga;
-    std::size_t keep;  // bytes of the file given to the decoder; 0: all
+    std::size_t keep; // bytes of the file given to the decoder; 0: all
     TgaImage::Result result;
 };
 void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
@@ -135,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"ZeroWidth", with([](Tga& t) { t.width = 0; }), 0, TgaImage::Result::BadDimensions},
         RejectCase{"NegativeHeight", with([](Tga& t) { t.height = -2; }), 0, TgaImage::Result::BadDimensions},
         RejectCase{"LastPixelMissing", with([](Tga& t) {}), 18 + 15, TgaImage::Result::Truncated},
-        RejectCase{"HugeDimensions", with([](Tga& t) { t.width = t.height = 32767; }), 0,
-                   TgaImage::Result::Truncated},
+        RejectCase{"HugeDimensions", with([](Tga& t) { t.width = t.height = 32767; }), 0, TgaImage::Result::Truncated},
         RejectCase{"IdLongerThanFile", with([](Tga& t) { t.id = std::string(200, 'x'); }), 18 + 20,
                    TgaImage::Result::Truncated}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
@@ -152,4 +154,4 @@ TEST(TgaImage, TruncatedReportsTheSizeItsHeaderNeeds)
     EXPECT_EQ(image.requiredSize, 18u + 16u);
 }
 
-}  // namespace
+} // namespace

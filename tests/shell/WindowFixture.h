@@ -34,9 +34,8 @@ protected:
     {
         ASSERT_STREQ(SDL_getenv("SDL_VIDEODRIVER"), "x11") << "run under xvfb-run with SDL_VIDEODRIVER=x11";
         ASSERT_TRUE(display.connected());
-        Shell::SetMessageBox([](const std::string& caption, const std::string& text) {
-            ADD_FAILURE() << caption << ": " << text;
-        });
+        Shell::SetMessageBox(
+            [](const std::string& caption, const std::string& text) { ADD_FAILURE() << caption << ": " << text; });
         Shell::Start(".");
         ASSERT_TRUE(Shell::CreateMainWindow("Tavlo", &render, 1024, 768, true));
     }

@@ -137,7 +137,7 @@ TEST_F(WindowInputTest, KeypadGivesNavigationKeysWithNumLockOffAndDigitsWithItOn
     struct Case {
         SDL_Keycode key;
         int numLockOff, numLockOn;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {SDLK_KP_7, KI_HOME, KI_NUMPAD7},   {SDLK_KP_8, KI_UP, KI_NUMPAD8},     {SDLK_KP_9, KI_PRIOR, KI_NUMPAD9},
         {SDLK_KP_4, KI_LEFT, KI_NUMPAD4},   {SDLK_KP_5, KI_CLEAR, KI_NUMPAD5},  {SDLK_KP_6, KI_RIGHT, KI_NUMPAD6},
@@ -203,8 +203,8 @@ TEST_F(WindowInputTest, WheelStepsGoEvenWhenZeroButSidewaysScrollsDoNot)
 {
     wheel(1, 1.0f);
     wheel(-1, -1.0f);
-    wheel(0, 0.5f);   // half a notch
-    wheel(0, 0.0f, 1);  // sideways
+    wheel(0, 0.5f);    // half a notch
+    wheel(0, 0.0f, 1); // sideways
     EXPECT_EQ(seen("wheel_delta"),
               (Lines{"mousescroll wheel_delta=-1", "mousescroll wheel_delta=1", "mousescroll wheel_delta=0"}));
 }
@@ -226,4 +226,4 @@ TEST_F(WindowInputTest, LeftRightAndMiddleButtonsAreZeroOneTwo)
     EXPECT_EQ(seen("mouse_y")[0], "mousemove mouse_y=30");
 }
 
-}  // namespace
+} // namespace

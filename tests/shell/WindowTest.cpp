@@ -28,7 +28,8 @@ TEST_F(Window, OpensTavloWithACompatibilityContextOf8BitRgbaAndDepth)
     EXPECT_GE(major * 10 + minor, 33) << glGetString(GL_VERSION);
     EXPECT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT);
 
-    for (SDL_GLattr bits : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE}) {
+    for (SDL_GLattr bits :
+         {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE, SDL_GL_DEPTH_SIZE}) {
         int value = 0;
         SDL_GL_GetAttribute(bits, &value);
         EXPECT_GE(value, 8) << "attribute " << bits;
@@ -50,8 +51,8 @@ TEST_F(Window, ProjectionPutsTheOriginTopLeft)
 }
 
 struct ScissorCase {
-    std::array<int, 4> region;  // x, y from the top, width, height
-    std::array<int, 4> box;     // as OpenGL holds it, y from the bottom
+    std::array<int, 4> region; // x, y from the top, width, height
+    std::array<int, 4> box;    // as OpenGL holds it, y from the bottom
 };
 void PrintTo(const ScissorCase& c, std::ostream* os)
 {
@@ -118,8 +119,7 @@ TEST_F(Window, LoadTextureUploadsATgaFile)
 {
     // 2 × 1, 24-bit, bottom-up: blue then red in file (BGR) order.
     const char* path = "tavlo-shell-texture.tga";
-    const std::uint8_t bytes[18 + 6] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0,
-                                        255, 0, 0, 0, 0, 255};
+    const std::uint8_t bytes[18 + 6] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 255, 0, 0, 0, 0, 255};
     FILE* file = std::fopen(path, "wb");
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes, 1, sizeof bytes, file);
@@ -255,4 +255,4 @@ TEST_F(Gui, LoadsTheFourGuiFontsAndWritesWithThem)
     document->RemoveReference();
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,9 @@ constexpr auto tick = std::chrono::milliseconds(2);
 
 PacedFifoReader::PacedFifoReader(std::string fifoPath, std::string capturePath, double bytesPerSecond,
                                  std::chrono::milliseconds timeLimit)
-    : fifoPath(std::move(fifoPath)), capturePath(std::move(capturePath)), bytesPerSecond(bytesPerSecond),
+    : fifoPath(std::move(fifoPath)),
+      capturePath(std::move(capturePath)),
+      bytesPerSecond(bytesPerSecond),
       deadline(std::chrono::steady_clock::now() + timeLimit)
 {
     if (mkfifo(this->fifoPath.c_str(), 0600) != 0)

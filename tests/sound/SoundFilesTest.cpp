@@ -22,7 +22,8 @@ TEST(SoundFiles, AreTheGeneratorsOutput)
         EXPECT_EQ(committed.sampleRate, 44100);
         EXPECT_EQ(committed.channels, 1);
         ASSERT_EQ(committed.samples.size(), generated.samples.size());
-        const auto differ = std::mismatch(committed.samples.begin(), committed.samples.end(), generated.samples.begin());
+        const auto differ =
+            std::mismatch(committed.samples.begin(), committed.samples.end(), generated.samples.begin());
         EXPECT_EQ(differ.first, committed.samples.end())
             << "regenerate with the target sounds; first difference at sample "
             << differ.first - committed.samples.begin();
@@ -37,7 +38,7 @@ TEST(SoundFiles, AreShortUnclippedAndEndInSilence)
         int lowestPeak, highestPeak;
         std::size_t longest;
     } cases[] = {
-        {"stone.wav",     28000, 29500, 44100 / 2},
+        {"stone.wav", 28000, 29500, 44100 / 2},
         {"collision.wav", 16000, 21000, 44100 / 4},
     };
     for (const auto& c : cases) {

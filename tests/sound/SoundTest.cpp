@@ -18,7 +18,7 @@ TEST(Sound, DecodesMonoAndStereoExactly)
         std::size_t frames;
     } cases[] = {
         {1, {0, 1, -1, 2147483647, -2147483647 - 1, 123456789}, 6},
-        {2, {1, -1, 70000, -70000},                               2},
+        {2, {1, -1, 70000, -70000}, 2},
     };
     ScratchFolder folder{"sound"};
     for (const auto& c : cases) {
@@ -65,7 +65,7 @@ TEST(Sound, UnplayableFilesAreRefusedWithOneErrorLine)
     const struct {
         std::string file;
         std::string reason;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"48k.wav",     "its sample rate is 48000 Hz, not 44100 Hz"},
         {"3ch.wav",     "it has 3 channels; only mono and stereo play"},
@@ -114,9 +114,9 @@ TEST(Sound, DamagedFilesGiveOneLineNamingThem)
         const char* name;
         std::string bytes;
         spdlog::level::level_enum level;
-        std::string text;  // after "sound <path> "
+        std::string text; // after "sound <path> "
         bool plays;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"empty.wav",  "",                           spdlog::level::err,  "refused: it cannot be read: ", false},
         {"cut.wav",    whole.substr(0, whole.size() / 2), spdlog::level::warn, "is cut short: ",          true},

@@ -30,7 +30,8 @@ private:
     std::vector<Line> recorded;
 };
 
-LogCapture::LogCapture() : sink(std::make_shared<Sink>())
+LogCapture::LogCapture()
+    : sink(std::make_shared<Sink>())
 {
     auto logger = consoleLogger();
     previousLevel = logger->level();
@@ -64,7 +65,8 @@ int LogCapture::count(const std::string& text, spdlog::level::level_enum level) 
 bool LogCapture::contains(const std::string& fragment) const
 {
     const auto all = lines();
-    return std::any_of(all.begin(), all.end(), [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
+    return std::any_of(all.begin(), all.end(),
+                       [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
 }
 
 void LogCapture::clear() { sink->reset(); }

@@ -78,51 +78,58 @@ TEST_P(CameraOperation, MovesTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, CameraOperation,
-    testing::Values(
-        Operation{"WheelOut", [](TavloView& v) { v.wheelZoom(1.0f); }, {0, 1.21f, 0}, true},
-        Operation{"WheelIn", [](TavloView& v) { v.wheelZoom(-1.0f); }, {0, -0.19f, 0}, true},
-        Operation{"PanRight",
-                  [](TavloView& v) {
-                      v.beginPan(100, 300);
-                      v.drag(100 + 768, 300);
-                      v.endPan();
-                  },
-                  {-2.33333f, 0.5f, 0}, true},
-        Operation{"ZoomDown",
-                  [](TavloView& v) {
-                      v.beginZoom(100, 0);
-                      v.drag(100, 768);
-                      v.endZoom();
-                  },
-                  {0, 6.5f, 0}, true},
-        Operation{"SecondBeginIgnored",
-                  [](TavloView& v) {
-                      v.beginZoom(100, 0);
-                      v.beginZoom(100, 700); // key repeat does not restart the drag
-                      v.drag(100, 768);
-                  },
-                  {0, 6.5f, 0}, true},
-        Operation{"TurnAQuarterFromAbove",
-                  [](TavloView& v) {
-                      v.beginRotate(900, 400);
-                      v.drag(900 + 1024 * static_cast<float>(M_PI) / 6.0f, 400);
-                      v.endRotate();
-                  },
-                  {0, 0.5f, 0}, true, {0, 0, -1}},
-        Operation{"TurnUnderWay",
-                  [](TavloView& v) {
-                      v.beginRotate(900, 400);
-                      v.drag(900 - 1024 * static_cast<float>(M_PI) / 6.0f, 400);
-                  },
-                  {0, 0.5f, 0}, true, {0, 0, 1}},
-        Operation{"DragWithoutButton", [](TavloView& v) { v.drag(10, 20); }, {0, 0.5f, 0}, false},
-        Operation{"EndsWithoutBegin",
-                  [](TavloView& v) {
-                      v.endPan();
-                      v.endZoom();
-                      v.endRotate();
-                  },
-                  {0, 0.5f, 0}, false}),
+    testing::Values(Operation{"WheelOut", [](TavloView& v) { v.wheelZoom(1.0f); }, {0, 1.21f, 0}, true},
+                    Operation{"WheelIn", [](TavloView& v) { v.wheelZoom(-1.0f); }, {0, -0.19f, 0}, true},
+                    Operation{"PanRight",
+                              [](TavloView& v) {
+                                  v.beginPan(100, 300);
+                                  v.drag(100 + 768, 300);
+                                  v.endPan();
+                              },
+                              {-2.33333f, 0.5f, 0},
+                              true},
+                    Operation{"ZoomDown",
+                              [](TavloView& v) {
+                                  v.beginZoom(100, 0);
+                                  v.drag(100, 768);
+                                  v.endZoom();
+                              },
+                              {0, 6.5f, 0},
+                              true},
+                    Operation{"SecondBeginIgnored",
+                              [](TavloView& v) {
+                                  v.beginZoom(100, 0);
+                                  v.beginZoom(100, 700); // key repeat does not restart the drag
+                                  v.drag(100, 768);
+                              },
+                              {0, 6.5f, 0},
+                              true},
+                    Operation{"TurnAQuarterFromAbove",
+                              [](TavloView& v) {
+                                  v.beginRotate(900, 400);
+                                  v.drag(900 + 1024 * static_cast<float>(M_PI) / 6.0f, 400);
+                                  v.endRotate();
+                              },
+                              {0, 0.5f, 0},
+                              true,
+                              {0, 0, -1}},
+                    Operation{"TurnUnderWay",
+                              [](TavloView& v) {
+                                  v.beginRotate(900, 400);
+                                  v.drag(900 - 1024 * static_cast<float>(M_PI) / 6.0f, 400);
+                              },
+                              {0, 0.5f, 0},
+                              true,
+                              {0, 0, 1}},
+                    Operation{"DragWithoutButton", [](TavloView& v) { v.drag(10, 20); }, {0, 0.5f, 0}, false},
+                    Operation{"EndsWithoutBegin",
+                              [](TavloView& v) {
+                                  v.endPan();
+                                  v.endZoom();
+                                  v.endRotate();
+                              },
+                              {0, 0.5f, 0},
+                              false}),
     [](const testing::TestParamInfo<Operation>& info) { return std::string(info.param.name); });
 
 // Steps that have nothing to scale by leave the camera where it was.
@@ -243,40 +250,39 @@ TEST_P(CameraReset, TheSameDragAfterCGivesTheFreshView)
     EXPECT_FALSE(used.view->rotating || used.view->panning || used.view->zooming);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, CameraReset,
-    testing::Values(
-        BeforeReset{"AFinishedTurn",
-                    [](TavloView& v) {
-                        v.beginRotate(900, 400);
-                        v.drag(1010, 380);
-                        v.endRotate();
-                    }},
-        BeforeReset{"AFinishedTiltAndTurn", takeASeat},
-        BeforeReset{"ATurnUnderWay",
-                    [](TavloView& v) {
-                        v.beginRotate(900, 400);
-                        v.drag(1010, 380);
-                    }},
-        BeforeReset{"ATiltUnderWay",
-                    [](TavloView& v) {
-                        v.beginRotate(512, 100);
-                        v.drag(512, 300);
-                    }},
-        BeforeReset{"APanAndAZoomUnderWay",
-                    [](TavloView& v) {
-                        v.beginPan(100, 300);
-                        v.drag(400, 350);
-                        v.beginZoom(400, 350);
-                        v.drag(400, 500);
-                    }},
-        BeforeReset{"TurnedAtTheCentre",
-                    [](TavloView& v) {
-                        v.beginRotate(900, 400);
-                        v.drag(950, 400);
-                        v.endRotate();
-                        v.beginRotate(512, 384); // keeps the turn mode of the press before
-                        v.drag(700, 500);
-                        v.endRotate();
-                    }}),
-    [](const testing::TestParamInfo<BeforeReset>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Drags, CameraReset,
+                         testing::Values(BeforeReset{"AFinishedTurn",
+                                                     [](TavloView& v) {
+                                                         v.beginRotate(900, 400);
+                                                         v.drag(1010, 380);
+                                                         v.endRotate();
+                                                     }},
+                                         BeforeReset{"AFinishedTiltAndTurn", takeASeat},
+                                         BeforeReset{"ATurnUnderWay",
+                                                     [](TavloView& v) {
+                                                         v.beginRotate(900, 400);
+                                                         v.drag(1010, 380);
+                                                     }},
+                                         BeforeReset{"ATiltUnderWay",
+                                                     [](TavloView& v) {
+                                                         v.beginRotate(512, 100);
+                                                         v.drag(512, 300);
+                                                     }},
+                                         BeforeReset{"APanAndAZoomUnderWay",
+                                                     [](TavloView& v) {
+                                                         v.beginPan(100, 300);
+                                                         v.drag(400, 350);
+                                                         v.beginZoom(400, 350);
+                                                         v.drag(400, 500);
+                                                     }},
+                                         BeforeReset{"TurnedAtTheCentre",
+                                                     [](TavloView& v) {
+                                                         v.beginRotate(900, 400);
+                                                         v.drag(950, 400);
+                                                         v.endRotate();
+                                                         v.beginRotate(512,
+                                                                       384); // keeps the turn mode of the press before
+                                                         v.drag(700, 500);
+                                                         v.endRotate();
+                                                     }}),
+                         [](const testing::TestParamInfo<BeforeReset>& info) { return std::string(info.param.name); });

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-GlContext::GlContext(int width, int height) : width(width), height(height)
+GlContext::GlContext(int width, int height)
+    : width(width),
+      height(height)
 {
     // Initialised once per process and never shut down: SDL's video cannot
     // always be brought up again after SDL_Quit. A display shared by many test

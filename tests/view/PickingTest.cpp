@@ -22,7 +22,8 @@ glm::vec2 project(const TavloView& view, const glm::vec3& world)
     const float z = glm::dot(v, F);
     const float a = 3.0f * glm::dot(v, S) / z;
     const float b = 3.0f * glm::dot(v, Up) / z;
-    return {(a * view.viewHeight / (2.0f * view.viewWidth) + 0.5f) * view.viewWidth, (0.5f - b / 2.0f) * view.viewHeight};
+    return {(a * view.viewHeight / (2.0f * view.viewWidth) + 0.5f) * view.viewWidth,
+            (0.5f - b / 2.0f) * view.viewHeight};
 }
 
 glm::vec3 pointCentre(const TavloModel& model, int col, int row, float lift = 0.0f)

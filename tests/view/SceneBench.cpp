@@ -25,17 +25,20 @@
 #include "view/ViewRig.h"
 
 namespace {
-const char* const flatVertex = "#version 330\nlayout(location = 0) in vec4 position;\n"
-                               "void main() { gl_Position = position; }\n";
-const char* const flatFragment = "#version 330\nout vec4 fragColor;\nuniform vec2 iResolution;\n"
-                                 "void main() { fragColor = vec4(gl_FragCoord.xy / iResolution, 0.5, 1.0); }\n";
+const char* const flatVertex =
+    "#version 330\nlayout(location = 0) in vec4 position;\n"
+    "void main() { gl_Position = position; }\n";
+const char* const flatFragment =
+    "#version 330\nout vec4 fragColor;\nuniform vec2 iResolution;\n"
+    "void main() { fragColor = vec4(gl_FragCoord.xy / iResolution, 0.5, 1.0); }\n";
 
 using Clock = std::chrono::steady_clock;
 
 // The baseline: the scene's quad with a shader that only writes a gradient.
 class FlatShader {
 public:
-    explicit FlatShader(const BoardScene& scene) : scene(scene)
+    explicit FlatShader(const BoardScene& scene)
+        : scene(scene)
     {
         program = glCreateProgram();
         glAttachShader(program, shaderCompileFromString(GL_VERTEX_SHADER, flatVertex));
@@ -91,7 +94,7 @@ struct Rates {
     double flat;
     double scene;
     double reused;
-    double flatCpu;  // CPU milliseconds per frame
+    double flatCpu; // CPU milliseconds per frame
     double sceneCpu;
     double reusedCpu;
 };
@@ -121,18 +124,19 @@ Rates measure(ViewRig& rig, FlatShader& flat, int frames)
         timed([&draw] { draw(false); }, batch, reusedCost);
     }
     const int total = (frames + batch - 1) / batch * batch;
-    return {total / flatCost.wall,          total / sceneCost.wall,          total / reusedCost.wall,
-            1e3 * flatCost.cpu / total,     1e3 * sceneCost.cpu / total,     1e3 * reusedCost.cpu / total};
+    return {total / flatCost.wall,      total / sceneCost.wall,      total / reusedCost.wall,
+            1e3 * flatCost.cpu / total, 1e3 * sceneCost.cpu / total, 1e3 * reusedCost.cpu / total};
 }
 
 void report(const char* name, const Rates& r)
 {
     // CPU time per frame, summed over the renderer's threads, is what a busy
     // machine disturbs least.
-    std::printf("%-10s traced %6.1f fps %7.2f ms cpu | reused %6.1f fps %6.2f ms cpu | flat %6.1f fps %6.2f ms cpu"
-                " | ratio to flat: traced %.3f (cpu %.3f), reused %.3f\n",
-                name, r.scene, r.sceneCpu, r.reused, r.reusedCpu, r.flat, r.flatCpu, r.scene / r.flat,
-                r.flatCpu / r.sceneCpu, r.reused / r.flat);
+    std::printf(
+        "%-10s traced %6.1f fps %7.2f ms cpu | reused %6.1f fps %6.2f ms cpu | flat %6.1f fps %6.2f ms cpu"
+        " | ratio to flat: traced %.3f (cpu %.3f), reused %.3f\n",
+        name, r.scene, r.sceneCpu, r.reused, r.reusedCpu, r.flat, r.flatCpu, r.scene / r.flat, r.flatCpu / r.sceneCpu,
+        r.reused / r.flat);
 }
 } // namespace
 

@@ -27,7 +27,8 @@ std::string slurp(const fs::path& path)
 // The working directory at a copy of the shipped data/glsl/ for its lifetime.
 class GlslCopy {
 public:
-    GlslCopy() : previous(fs::current_path())
+    GlslCopy()
+        : previous(fs::current_path())
     {
         fs::create_directories(dir / "data");
         fs::copy(previous / "data/glsl", dir / "data/glsl");
@@ -75,23 +76,34 @@ TEST(SceneFiles, EachDamagedFileIsNamed)
     struct Case {
         const char* file;
         Damage how;
-        std::vector<std::string> errors;  // each must appear once, at error level; "@" is the file's last line + 1
+        std::vector<std::string> errors; // each must appear once, at error level; "@" is the file's last line + 1
         bool builds;
     };
     const Case cases[] = {
-        {"fragment.glsl", Damage::Missing,
+        {"fragment.glsl",
+         Damage::Missing,
          {"Shader file data/glsl/fragment.glsl cannot be read",
-          "Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"}, false},
+          "Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"},
+         false},
         {"vertex.glsl", Damage::Empty, {"Vertex shader [data/glsl/vertex.glsl] failed to compile. Err 0"}, false},
-        {"scene.glsl", Damage::Missing,
+        {"scene.glsl",
+         Damage::Missing,
          {"Shader file data/glsl/fragment.glsl line 7: the included file data/glsl/scene.glsl cannot be read",
-          "Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"}, false},
+          "Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"},
+         false},
         {"board.glsl", Damage::Cut, {"Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"}, false},
-        {"fragment.glsl", Damage::Random, {"Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"}, false},
-        {"geometry.glsl", Damage::LongBlankLine,
-         {"Shader file data/glsl/geometry.glsl line @ refused: longer than 16384 characters"}, true},
-        {"board.glsl", Damage::LongIncludeName,
-         {"Shader file data/glsl/board.glsl line @ refused: longer than 16384 characters"}, true},
+        {"fragment.glsl",
+         Damage::Random,
+         {"Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0"},
+         false},
+        {"geometry.glsl",
+         Damage::LongBlankLine,
+         {"Shader file data/glsl/geometry.glsl line @ refused: longer than 16384 characters"},
+         true},
+        {"board.glsl",
+         Damage::LongIncludeName,
+         {"Shader file data/glsl/board.glsl line @ refused: longer than 16384 characters"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.how)));

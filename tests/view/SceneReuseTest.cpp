@@ -53,18 +53,22 @@ TEST_F(SceneReuse, WhatTheSceneShowsTracesItAgain)
     const Case cases[] = {
         {"a stone", [](ViewRig& r) { r.setPosition({"XX......."}); }, DirtyRedraw},
         {"gamma", [](ViewRig& r) { r.view->scene.setGamma(1.4f); }, DirtyMetrics},
-        {"the camera turns", [](ViewRig& r) {
+        {"the camera turns",
+         [](ViewRig& r) {
              r.view->beginRotate(512.0f, 300.0f);
              r.view->drag(512.0f, 340.0f);
              r.view->endRotate();
-         }, DirtyRedraw},
+         },
+         DirtyRedraw},
         {"the camera pans", [](ViewRig& r) { r.view->cameraTranslation[0] += 0.1f; }, DirtyRedraw},
         {"the start animation", [](ViewRig& r) { r.view->startAnimation(); }, DirtyRedraw},
         {"a new size", [](ViewRig& r) { r.newGame(13); }, DirtyRedraw},
-        {"the mode", [](ViewRig& r) {
+        {"the mode",
+         [](ViewRig& r) {
              r.view->scene.cycleShaderMode();
              r.view->scene.ready = true;
-         }, DirtyAll},
+         },
+         DirtyAll},
     };
     for (const Case& c : cases) {
         const auto shown = rig.pixels();

@@ -53,8 +53,9 @@ private:
     ScratchFolder dir{"glsl"};
 };
 
-const char* const goodVertex = "#version 330\nlayout(location = 0) in vec4 position;\nout vec3 vRay;\n"
-                               "void main() { vRay = position.xyz; gl_Position = position; }\n";
+const char* const goodVertex =
+    "#version 330\nlayout(location = 0) in vec4 position;\nout vec3 vRay;\n"
+    "void main() { vRay = position.xyz; gl_Position = position; }\n";
 
 // A fragment shader that reads every uniform of the scene, so that each one
 // is active and can be read back.
@@ -106,7 +107,7 @@ TEST(SceneUniforms, EveryValueForA19BoardOn1024x768)
         BoardScene::Uniform u;
         float value;
         float eps;
-    // clang-format off
+        // clang-format off
     } expected[] = {
         {BoardScene::UAnimT, 0.5f, 0},          {BoardScene::UTime, 0.5f, 0},
         {BoardScene::UFNdim, 19.0f, 0},         {BoardScene::UBoardaa, 0.0015947f, 1e-7f},
@@ -274,9 +275,7 @@ TEST_F(Scene, FragmentThatDoesNotCompileIsLoggedWithItsFile)
         s.sceneInit(0);
     }
     EXPECT_TRUE(log.contains("shaderCompileFromString(): Unable to compile: "));
-    EXPECT_EQ(log.count("Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0",
-                        spdlog::level::err),
-              1);
+    EXPECT_EQ(log.count("Fragment Shader [data/glsl/fragment.glsl] failed to compile. Err 0", spdlog::level::err), 1);
     const auto lines = log.lines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[0].text.find("Unable to compile"), std::string::npos); // the compiler's log comes first
@@ -289,11 +288,13 @@ TEST_F(Scene, FailedLinkLeavesProgramZeroAndTheSceneDrawsWithoutEffect)
     LogCapture log;
     {
         // The fragment calls a function that no stage defines.
-        ShaderFolder folder(goodVertex, "#version 330\nout vec4 c;\nfloat missing();\nvoid main() { c = vec4(missing()); }\n");
+        ShaderFolder folder(goodVertex,
+                            "#version 330\nout vec4 c;\nfloat missing();\nvoid main() { c = vec4(missing()); }\n");
         s.sceneInit(0);
     }
     s.ready = true;
-    EXPECT_TRUE(log.contains("sceneInit(): Program linking failed: data/glsl/vertex.glsl with data/glsl/fragment.glsl: "));
+    EXPECT_TRUE(
+        log.contains("sceneInit(): Program linking failed: data/glsl/vertex.glsl with data/glsl/fragment.glsl: "));
     EXPECT_EQ(s.program, 0u);
     EXPECT_EQ(s.stoneBlockIndex, GL_INVALID_INDEX);
     for (int u = 0; u < BoardScene::UniformCount; ++u)
@@ -584,8 +585,8 @@ TEST_P(SceneDeadStone, CarriesItsOwnersSquare)
     const auto x = [](int col) { return static_cast<int>(211 + col * (812.0 - 211.0) / 18.0 + 0.5); };
     struct Stone {
         int col;
-        double face;  // the middle of the stone's face
-        double rim;   // the ring of its face outside the square
+        double face; // the middle of the stone's face
+        double rim;  // the ring of its face outside the square
     };
     std::vector<Stone> seen;
     for (int col : {3, 5, 9, 13})

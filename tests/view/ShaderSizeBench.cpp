@@ -31,7 +31,8 @@ std::string padding(Kind kind, std::size_t bytes, std::string& calls)
             break;
         case Kind::Unused:
         case Kind::Called:
-            text += "float pad" + n + "(float x) { return sin(x * " + n + ".0) * 0.5 + cos(x + " + n + ".0) * 0.25; }\n";
+            text +=
+                "float pad" + n + "(float x) { return sin(x * " + n + ".0) * 0.5 + cos(x + " + n + ".0) * 0.25; }\n";
             if (kind == Kind::Called)
                 calls += " tavloPad += pad" + n + "(tavloPad);\n";
             break;

@@ -35,7 +35,8 @@ private:
 TEST(ShaderSource, IncludesAreExpandedBesideTheIncludingFile)
 {
     const ScratchFolder dir("include");
-    std::ofstream(dir / "main.glsl") << "#version 330\n  #include \"lib.glsl\"  \nvoid main() {}\n#include \"missing.glsl\"\n";
+    std::ofstream(dir / "main.glsl")
+        << "#version 330\n  #include \"lib.glsl\"  \nvoid main() {}\n#include \"missing.glsl\"\n";
     std::ofstream(dir / "lib.glsl") << "float one() { return 1.0; }\n#include \"deeper.glsl\"\n";
     std::ofstream(dir / "deeper.glsl") << "float two() { return 2.0; }\n";
     std::ofstream(dir / "loop.glsl") << "#include \"loop.glsl\"\nx\n";
@@ -54,8 +55,8 @@ TEST(ShaderSource, BadLinesAreRefusedWithFileAndLine)
     const struct {
         const char* name;
         std::string line;
-        std::string message;  // after "Shader file <path> line 2"
-    // clang-format off
+        std::string message; // after "Shader file <path> line 2"
+        // clang-format off
     } cases[] = {
         {"long blank line",    std::string(30000, ' '),                  " refused: longer than 16384 characters"},
         {"long include line",  "#include \"" + std::string(40000, 'a') + "\"", " refused: longer than 16384 characters"},
@@ -90,9 +91,9 @@ TEST(ShaderSource, IncludedFileThatIsNoTextGetsItsOwnLine)
     fs::create_symlink("/dev/zero", folder.path("zero.glsl"));
     const struct {
         const char* name;
-        std::string bytes;  // written unless the file is made above
+        std::string bytes; // written unless the file is made above
         const char* reason;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"empty.glsl",   "",                                 "it is empty"},
         {"blank.glsl",   "  \n\t\n",                          "it is empty"},
@@ -115,8 +116,8 @@ TEST(ShaderSource, IncludedFileThatIsNoTextGetsItsOwnLine)
         const auto lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, spdlog::level::err);
-        EXPECT_EQ(lines[0].text, "Shader file " + top + " line 2: the included file " + folder.path(c.name) +
-                                     " refused: " + c.reason);
+        EXPECT_EQ(lines[0].text,
+                  "Shader file " + top + " line 2: the included file " + folder.path(c.name) + " refused: " + c.reason);
     }
 }
 
@@ -175,7 +176,7 @@ TEST(ShaderSource, CompilerPositionsArePlacedInTheirFiles)
     const struct {
         const char* log;
         const char* placed;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"0:1(2): error: x\n",           "top.glsl:1(2): error: x\n"},
         {"0:4(9): error: y\n0:5(1): z", "lib.glsl:8(9): error: y\ntop.glsl:4(1): z"},

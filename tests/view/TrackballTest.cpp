@@ -53,9 +53,9 @@ TEST_P(TrackballSphere, MapsPointerToSphere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, TrackballSphere,
-                         testing::Values(SpherePoint{512, 384, 0, 0, 1},                // centre
-                                         SpherePoint{0, 384, 1, 0, 0},                  // left edge
-                                         SpherePoint{1024, 384, -1, 0, 0},              // right edge
+                         testing::Values(SpherePoint{512, 384, 0, 0, 1},                          // centre
+                                         SpherePoint{0, 384, 1, 0, 0},                            // left edge
+                                         SpherePoint{1024, 384, -1, 0, 0},                        // right edge
                                          SpherePoint{0, 0, std::sqrt(0.5), -std::sqrt(0.5), 0})); // corner: rim
 
 struct Press {

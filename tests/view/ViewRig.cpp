@@ -4,7 +4,9 @@
 
 #include "view/PngWriter.h"
 
-ViewRig::ViewRig(int width, int height) : gl(width, height), model(nullptr, 19, 0, 0.0f)
+ViewRig::ViewRig(int width, int height)
+    : gl(width, height),
+      model(nullptr, 19, 0, 0.0f)
 {
     if (!gl.ok())
         return;
@@ -32,13 +34,38 @@ void ViewRig::setPosition(const std::vector<std::string>& rows)
         for (int c = 0; c < n && c < static_cast<int>(rows[r].size()); ++c) {
             BoardCell& cell = board.cell(c, row);
             switch (rows[r][c]) {
-            case 'X': cell.stone = Colour::Black; cell.mark = Colour::Black; break;
-            case 'O': cell.stone = Colour::White; cell.mark = Colour::White; break;
-            case 'x': cell.stone = Colour::Black; cell.mark = Colour::White; territory = true; break;
-            case 'o': cell.stone = Colour::White; cell.mark = Colour::Black; territory = true; break;
-            case 'b': cell.stone = Colour::Empty; cell.mark = Colour::Black; territory = true; break;
-            case 'w': cell.stone = Colour::Empty; cell.mark = Colour::White; territory = true; break;
-            default: cell.stone = Colour::Empty; cell.mark = Colour::Empty; break;
+            case 'X':
+                cell.stone = Colour::Black;
+                cell.mark = Colour::Black;
+                break;
+            case 'O':
+                cell.stone = Colour::White;
+                cell.mark = Colour::White;
+                break;
+            case 'x':
+                cell.stone = Colour::Black;
+                cell.mark = Colour::White;
+                territory = true;
+                break;
+            case 'o':
+                cell.stone = Colour::White;
+                cell.mark = Colour::Black;
+                territory = true;
+                break;
+            case 'b':
+                cell.stone = Colour::Empty;
+                cell.mark = Colour::Black;
+                territory = true;
+                break;
+            case 'w':
+                cell.stone = Colour::Empty;
+                cell.mark = Colour::White;
+                territory = true;
+                break;
+            default:
+                cell.stone = Colour::Empty;
+                cell.mark = Colour::Empty;
+                break;
             }
         }
     }

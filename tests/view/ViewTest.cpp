@@ -127,7 +127,9 @@ TEST_F(View, TheNewestStoneCarriesItsMoveNumberAlsoAfterAnUndo)
         rig.model.onBoardChanged(referee);
         rig.model.onBoardChanged(referee);
     };
-    const auto play = [](Colour colour, int col, int row) { return Move{MoveType::Play, Position{col, row, 0, 0}, colour}; };
+    const auto play = [](Colour colour, int col, int row) {
+        return Move{MoveType::Play, Position{col, row, 0, 0}, colour};
+    };
     const Move undo{MoveType::Undo, Position{}, Colour::Black};
     struct Step {
         Move move;

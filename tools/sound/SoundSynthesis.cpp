@@ -11,7 +11,9 @@ constexpr double rate = synthesisRate;
 // xorshift64*: a small generator whose sequence is fixed by its seed alone.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state(seed) {}
+    explicit Random(std::uint64_t seed)
+        : state(seed)
+    {}
     double uniform() // [0, 1)
     {
         state ^= state >> 12;

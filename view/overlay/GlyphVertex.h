@@ -13,7 +13,6 @@ struct GlyphVertex {
 
     // cornerX: 0 on the ink box's left edge, 1 on its right; cornerY: 0 at
     // the bottom, 1 at the top.
-    static GlyphVertex make(float x, float y, const GlyphInfo& glyph, unsigned cornerX,
-                            unsigned cornerY);
+    static GlyphVertex make(float x, float y, const GlyphInfo& glyph, unsigned cornerX, unsigned cornerY);
 };
 static_assert(sizeof(GlyphVertex) == 16, "the vertex buffer packs four floats per vertex");

@@ -2,9 +2,11 @@
 
 #include "game/Logger.h"
 
-GlyphyAtlas::GlyphyAtlas(unsigned width, unsigned height, unsigned itemWidth,
-                         unsigned itemHeightQuantum)
-    : width(width), height(height), itemWidth(itemWidth), itemHeightQuantum(itemHeightQuantum),
+GlyphyAtlas::GlyphyAtlas(unsigned width, unsigned height, unsigned itemWidth, unsigned itemHeightQuantum)
+    : width(width),
+      height(height),
+      itemWidth(itemWidth),
+      itemHeightQuantum(itemHeightQuantum),
       logger(consoleLogger())
 {
     GLint unit = GL_TEXTURE0;
@@ -16,17 +18,13 @@ GlyphyAtlas::GlyphyAtlas(unsigned width, unsigned height, unsigned itemWidth,
     // Blob texels are data, not colours: never filter between them.
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
 }
 
-GlyphyAtlas::~GlyphyAtlas()
-{
-    glDeleteTextures(1, &texture);
-}
+GlyphyAtlas::~GlyphyAtlas() { glDeleteTextures(1, &texture); }
 
-void GlyphyAtlas::alloc(const glyphy_rgba_t* data, unsigned length, unsigned& itemX,
-                        unsigned& itemY)
+void GlyphyAtlas::alloc(const glyphy_rgba_t* data, unsigned length, unsigned& itemX, unsigned& itemY)
 {
     const unsigned w = itemWidth;
     const unsigned h = (length + w - 1) / w;
@@ -55,17 +53,14 @@ void GlyphyAtlas::alloc(const glyphy_rgba_t* data, unsigned length, unsigned& it
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     if (h > 0 && w * h == length) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y),
-                        static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA,
-                        GL_UNSIGNED_BYTE, data);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w),
+                        static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, data);
     } else if (h > 0) {
         if (h > 1)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y),
-                            static_cast<GLsizei>(w), static_cast<GLsizei>(h - 1), GL_RGBA,
-                            GL_UNSIGNED_BYTE, data);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w),
+                            static_cast<GLsizei>(h - 1), GL_RGBA, GL_UNSIGNED_BYTE, data);
         glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y + h - 1),
-                        static_cast<GLsizei>(length - w * (h - 1)), 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        data + w * (h - 1));
+                        static_cast<GLsizei>(length - w * (h - 1)), 1, GL_RGBA, GL_UNSIGNED_BYTE, data + w * (h - 1));
     }
 
     itemX = x / itemWidth;
@@ -77,9 +72,8 @@ void GlyphyAtlas::setUniforms()
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const GLuint p = static_cast<GLuint>(program);
-    glUniform4i(glGetUniformLocation(p, "u_atlas_info"), static_cast<GLint>(width),
-                static_cast<GLint>(height), static_cast<GLint>(itemWidth),
-                static_cast<GLint>(itemHeightQuantum));
+    glUniform4i(glGetUniformLocation(p, "u_atlas_info"), static_cast<GLint>(width), static_cast<GLint>(height),
+                static_cast<GLint>(itemWidth), static_cast<GLint>(itemHeightQuantum));
     glUniform1i(glGetUniformLocation(p, "u_atlas_tex"), static_cast<GLint>(textureUnit - GL_TEXTURE0));
 }
 

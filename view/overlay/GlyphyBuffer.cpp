@@ -5,16 +5,14 @@
 #include "game/Logger.h"
 
 GlyphyBuffer::GlyphyBuffer()
-    : vertices(std::make_unique<std::vector<GlyphVertex>>()), logger(consoleLogger())
+    : vertices(std::make_unique<std::vector<GlyphVertex>>()),
+      logger(consoleLogger())
 {
     glGenBuffers(1, &vertexBuffer);
     glyphy_extents_clear(&logicalExtents);
 }
 
-GlyphyBuffer::~GlyphyBuffer()
-{
-    glDeleteBuffers(1, &vertexBuffer);
-}
+GlyphyBuffer::~GlyphyBuffer() { glDeleteBuffers(1, &vertexBuffer); }
 
 void GlyphyBuffer::clear()
 {
@@ -30,10 +28,7 @@ void GlyphyBuffer::moveTo(double x, double y)
     cursor[1] = y;
 }
 
-void GlyphyBuffer::extents(glyphy_extents_t& out) const
-{
-    out = logicalExtents;
-}
+void GlyphyBuffer::extents(glyphy_extents_t& out) const { out = logicalExtents; }
 
 GlyphyBuffer::Step GlyphyBuffer::nextCodePoint(const char*& text, unsigned& code)
 {
@@ -104,14 +99,12 @@ void GlyphyBuffer::draw()
 {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const GLint location =
-        program != 0 ? glGetAttribLocation(static_cast<GLuint>(program), "a_glyph_vertex") : -1;
+    const GLint location = program != 0 ? glGetAttribLocation(static_cast<GLuint>(program), "a_glyph_vertex") : -1;
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     if (dirty) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(vertices->size() * sizeof(GlyphVertex)),
-                     vertices->data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(GlyphVertex)), vertices->data(),
+                     GL_STATIC_DRAW);
         dirty = false;
     }
     // Without the attribute (no overlay program in use) there is nothing to feed.
@@ -124,8 +117,8 @@ void GlyphyBuffer::draw()
     glDisableVertexAttribArray(index);
 }
 
-void addGlyphVertices(const double cursor[2], double size, const GlyphInfo& glyph,
-                      std::vector<GlyphVertex>& vertices, bool measureOnly)
+void addGlyphVertices(const double cursor[2], double size, const GlyphInfo& glyph, std::vector<GlyphVertex>& vertices,
+                      bool measureOnly)
 {
     if (glyph.isEmpty)
         return;

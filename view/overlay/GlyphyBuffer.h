@@ -57,5 +57,5 @@ private:
 
 // Appends the two triangles of one glyph with its baseline origin at the
 // cursor, unless measureOnly or the glyph has no ink.
-void addGlyphVertices(const double cursor[2], double size, const GlyphInfo& glyph,
-                      std::vector<GlyphVertex>& vertices, bool measureOnly);
+void addGlyphVertices(const double cursor[2], double size, const GlyphInfo& glyph, std::vector<GlyphVertex>& vertices,
+                      bool measureOnly);

@@ -12,16 +12,14 @@
 #include "game/Logger.h"
 
 GlyphyFont::GlyphyFont(FT_Face face, std::shared_ptr<GlyphyAtlas> atlas)
-    : face(face), glyphs(std::make_unique<std::map<unsigned, GlyphInfo>>()),
-      atlas(std::move(atlas)), accumulator(glyphy_arc_accumulator_create()),
+    : face(face),
+      glyphs(std::make_unique<std::map<unsigned, GlyphInfo>>()),
+      atlas(std::move(atlas)),
+      accumulator(glyphy_arc_accumulator_create()),
       logger(consoleLogger())
-{
-}
+{}
 
-GlyphyFont::~GlyphyFont()
-{
-    glyphy_arc_accumulator_destroy(accumulator);
-}
+GlyphyFont::~GlyphyFont() { glyphy_arc_accumulator_destroy(accumulator); }
 
 bool GlyphyFont::checkFace(const std::string& path, const std::string& text)
 {
@@ -62,8 +60,8 @@ void GlyphyFont::uploadGlyph(unsigned glyphId, GlyphInfo& out)
     glyphy_rgba_t buffer[blobCapacity];
     unsigned blobLength = 0;
     out = GlyphInfo{};
-    const bool encoded = encodeGlyph(glyphId, 1.0 / 2048, buffer, blobCapacity, blobLength,
-                                     out.nominalWidth, out.nominalHeight, out.extents, out.advance);
+    const bool encoded = encodeGlyph(glyphId, 1.0 / 2048, buffer, blobCapacity, blobLength, out.nominalWidth,
+                                     out.nominalHeight, out.extents, out.advance);
     // A failed glyph keeps its advance (when FreeType gave one) but no ink, so
     // that nothing is read from a blob the encoder may have left half written.
     if (!encoded || blobLength > blobCapacity) {
@@ -75,9 +73,9 @@ void GlyphyFont::uploadGlyph(unsigned glyphId, GlyphInfo& out)
         atlas->alloc(buffer, blobLength, out.atlasX, out.atlasY);
 }
 
-bool GlyphyFont::encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgba_t* blob,
-                             unsigned blobCapacity, unsigned& blobLength, unsigned& nominalWidth,
-                             unsigned& nominalHeight, glyphy_extents_t& extents, double& advance)
+bool GlyphyFont::encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgba_t* blob, unsigned blobCapacity,
+                             unsigned& blobLength, unsigned& nominalWidth, unsigned& nominalHeight,
+                             glyphy_extents_t& extents, double& advance)
 {
     blobLength = nominalWidth = nominalHeight = 0;
     glyphy_extents_clear(&extents);
@@ -85,8 +83,7 @@ bool GlyphyFont::encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgb
 
     // Unscaled, unhinted outline in font units.
     constexpr FT_Int32 loadFlags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP |
-                                   FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_LINEAR_DESIGN |
-                                   FT_LOAD_NO_AUTOHINT;
+                                   FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_LINEAR_DESIGN | FT_LOAD_NO_AUTOHINT;
     static_assert(loadFlags == 0xA80B);
     if (FT_Load_Glyph(face, glyphId, loadFlags) != 0) {
         // The slot still holds the previous glyph: encoding it would draw the
@@ -133,9 +130,8 @@ bool GlyphyFont::encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgb
         glyphy_outline_winding_from_even_odd(endpoints.data(), n, GLYPHY_FALSE);
 
     double fetch = 0.0;
-    if (!glyphy_arc_list_encode_blob(n > 0 ? endpoints.data() : nullptr, n, blob, blobCapacity,
-                                     faraway, 4.0, &fetch, &blobLength, &nominalWidth,
-                                     &nominalHeight, &extents)) {
+    if (!glyphy_arc_list_encode_blob(n > 0 ? endpoints.data() : nullptr, n, blob, blobCapacity, faraway, 4.0, &fetch,
+                                     &blobLength, &nominalWidth, &nominalHeight, &extents)) {
         logger->error("Failed encoding arcs");
         return false;
     }
@@ -143,9 +139,8 @@ bool GlyphyFont::encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgb
 
     const unsigned endpointCount = glyphy_arc_accumulator_get_num_endpoints(accumulator);
     const double error = glyphy_arc_accumulator_get_error(accumulator);
-    logger->debug("gid{0:3d}: endpoints{1:3d}; err{2:3g}; tex fetch{3:4.1f}; mem{4:4.1f}kb",
-                  glyphId, endpointCount, std::round(error * 100 / tolerance), fetch,
-                  blobLength * 4 / 1024.0);
+    logger->debug("gid{0:3d}: endpoints{1:3d}; err{2:3g}; tex fetch{3:4.1f}; mem{4:4.1f}kb", glyphId, endpointCount,
+                  std::round(error * 100 / tolerance), fetch, blobLength * 4 / 1024.0);
 
     glyphCount += 1;
     sumError += error / tolerance;
@@ -165,8 +160,8 @@ void GlyphyFont::printStats()
 {
     // Before any glyph was encoded the averages are 0, not 0/0.
     const double n = glyphCount > 0 ? glyphCount : 1;
-    logger->debug("{0:3d} glyphs; avg num endpoints {1:6.2f}; avg error {2:5.1f};avg tex fetch "
-                  "{3:5.2f}; avg {4:5.2f}kb per glyph",
-                  glyphCount, sumEndpoints / n, sumError * 100 / n, sumFetch / n,
-                  sumBytes / 1024.0 / n);
+    logger->debug(
+        "{0:3d} glyphs; avg num endpoints {1:6.2f}; avg error {2:5.1f};avg tex fetch "
+        "{3:5.2f}; avg {4:5.2f}kb per glyph",
+        glyphCount, sumEndpoints / n, sumError * 100 / n, sumFetch / n, sumBytes / 1024.0 / n);
 }

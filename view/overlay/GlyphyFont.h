@@ -32,9 +32,9 @@ public:
     void uploadGlyph(unsigned glyphId, GlyphInfo& out);
     // FreeType outline to blob. Every failing step is logged; returns false
     // when any failed, and the outputs must then not be used.
-    bool encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgba_t* blob,
-                     unsigned blobCapacity, unsigned& blobLength, unsigned& nominalWidth,
-                     unsigned& nominalHeight, glyphy_extents_t& extents, double& advance);
+    bool encodeGlyph(unsigned glyphId, double tolerancePerEm, glyphy_rgba_t* blob, unsigned blobCapacity,
+                     unsigned& blobLength, unsigned& nominalWidth, unsigned& nominalHeight, glyphy_extents_t& extents,
+                     double& advance);
     // The accumulator's sink: appends the endpoint to the std::vector of
     // glyphy_arc_endpoint_t behind userData.
     static glyphy_bool_t accumulateEndpoint(glyphy_arc_endpoint_t* endpoint, void* userData);
@@ -50,7 +50,7 @@ public:
 
     // Statistics over the glyphs encoded.
     int glyphCount = 0;
-    double sumError = 0.0;     // error / tolerance
+    double sumError = 0.0; // error / tolerance
     unsigned sumEndpoints = 0;
     double sumFetch = 0.0;
     unsigned sumBytes = 0;

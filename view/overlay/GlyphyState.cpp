@@ -51,16 +51,14 @@ std::string firstPlacedFile(const std::string& placed)
 
 } // namespace
 
-GlyphyState::GlyphyState() : logger(consoleLogger())
+GlyphyState::GlyphyState()
+    : logger(consoleLogger())
 {
     program = createOverlayProgram(logger);
     atlas = std::make_shared<GlyphyAtlas>(atlasWidth, atlasHeight, atlasItemWidth, atlasItemHeight);
 }
 
-GlyphyState::~GlyphyState()
-{
-    glDeleteProgram(program);
-}
+GlyphyState::~GlyphyState() { glDeleteProgram(program); }
 
 void GlyphyState::setup()
 {
@@ -98,10 +96,7 @@ void GlyphyState::setColor(const float rgba[4])
         colour[i] = rgba[i];
 }
 
-void GlyphyState::setDepth(float value)
-{
-    depth = value;
-}
+void GlyphyState::setDepth(float value) { depth = value; }
 
 void GlyphyState::setMatViewProjection(const float matrix[16])
 {
@@ -138,12 +133,14 @@ GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
     const std::string atlasText = load(atlasPath);
 
     const char* const vertexStrings[] = {"#version 110\n", vertexText.c_str()};
-    const char* const fragmentStrings[] = {
-        "#version 110\n",           atlasText.c_str(),
-        glyphy_common_shader_source(), "#define GLYPHY_SDF_PSEUDO_DISTANCE 1\n",
-        glyphy_sdf_shader_source(),    fragmentText.c_str()};
-    const char* const fragmentNames[] = {"(overlay prelude)", atlasPath, "(GLyphy common GLSL)", "(overlay prelude)",
-                                         "(GLyphy SDF GLSL)", fragmentPath};
+    const char* const fragmentStrings[] = {"#version 110\n",
+                                           atlasText.c_str(),
+                                           glyphy_common_shader_source(),
+                                           "#define GLYPHY_SDF_PSEUDO_DISTANCE 1\n",
+                                           glyphy_sdf_shader_source(),
+                                           fragmentText.c_str()};
+    const char* const fragmentNames[] = {"(overlay prelude)", atlasPath,           "(GLyphy common GLSL)",
+                                         "(overlay prelude)", "(GLyphy SDF GLSL)", fragmentPath};
     // The data file each string's errors are laid to: the library texts read
     // what the atlas file defines before them, and only the fragment file
     // comes after them.
@@ -168,8 +165,8 @@ GLuint createOverlayProgram(const std::shared_ptr<spdlog::logger>& logger)
     GLuint fragmentShader = 0;
     try {
         vertexShader = compileOverlayShader(GL_VERTEX_SHADER, 2, vertexStrings, logger, &vertexLines, &vertexBlame);
-        fragmentShader = compileOverlayShader(GL_FRAGMENT_SHADER, 6, fragmentStrings, logger, &fragmentLines,
-                                              &fragmentBlameLines);
+        fragmentShader =
+            compileOverlayShader(GL_FRAGMENT_SHADER, 6, fragmentStrings, logger, &fragmentLines, &fragmentBlameLines);
     } catch (const OverlayProgramError&) {
         glDeleteShader(vertexShader);
         if (!refused.empty())

@@ -26,13 +26,13 @@ constexpr std::size_t fontFileLimit = 64u << 20;
 
 TextOverlay::TextOverlay(TavloView& owner)
     : TextOverlay(owner.cameraTranslation, &owner.scene.labelLift)
-{
-}
+{}
 
 TextOverlay::TextOverlay(const float* cameraTranslation, const float* labelLift)
-    : cameraTranslation(cameraTranslation), labelLift(labelLift), logger(consoleLogger())
-{
-}
+    : cameraTranslation(cameraTranslation),
+      labelLift(labelLift),
+      logger(consoleLogger())
+{}
 
 TextOverlay::~TextOverlay()
 {
@@ -128,13 +128,10 @@ void TextOverlay::rebuild(const Board& board, const TavloModel& model)
     }
 }
 
-float TextOverlay::pixelScale(float viewportHeight)
-{
-    return std::min(10000.0f, viewportHeight / 2);
-}
+float TextOverlay::pixelScale(float viewportHeight) { return std::min(10000.0f, viewportHeight / 2); }
 
-glm::mat4 TextOverlay::layerMatrix(const glm::mat4& cameraRotation, const glm::vec3& target,
-                                   float lift, float viewportWidth, float viewportHeight)
+glm::mat4 TextOverlay::layerMatrix(const glm::mat4& cameraRotation, const glm::vec3& target, float lift,
+                                   float viewportWidth, float viewportHeight)
 {
     const float W = viewportWidth;
     const float H = viewportHeight;
@@ -154,9 +151,8 @@ glm::mat4 TextOverlay::layerMatrix(const glm::mat4& cameraRotation, const glm::v
     const glm::mat4 perspective = glm::frustum(-W * k, W * k, -H * k, H * k, n, f);
 
     const glm::mat4 identity(1.0f);
-    return perspective * glm::translate(identity, eyeShift) *
-           glm::scale(identity, glm::vec3(1.0f, 1.0f, -1.0f)) * inverseRotation *
-           glm::rotate(identity, 1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f)) *
+    return perspective * glm::translate(identity, eyeShift) * glm::scale(identity, glm::vec3(1.0f, 1.0f, -1.0f)) *
+           inverseRotation * glm::rotate(identity, 1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f)) *
            glm::scale(identity, glm::vec3(1.0f, -1.0f, 1.0f));
 }
 
@@ -217,8 +213,8 @@ void TextOverlay::draw(const TavloModel&, const glm::mat4& cameraRotation, int p
             centre = glm::vec3(static_cast<float>(-(extents.min_x + extents.max_x) / 2),
                                static_cast<float>(-(extents.min_y + extents.max_y) / 2), 0.0f);
         const float S = pixelScale(H);
-        const glm::mat4 e = m * glm::scale(glm::mat4(1.0f), glm::vec3(S, S, S)) *
-                            glm::translate(glm::mat4(1.0f), centre);
+        const glm::mat4 e =
+            m * glm::scale(glm::mat4(1.0f), glm::vec3(S, S, S)) * glm::translate(glm::mat4(1.0f), centre);
         state->setMatViewProjection(glm::value_ptr(e));
         buffer->draw();
         glPopMatrix();

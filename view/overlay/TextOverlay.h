@@ -66,8 +66,8 @@ public:
     // Text space to clip space, before the pixel scale and centring: a
     // text-space point (x, y) lands on the board-plane point (x, 0, -y)
     // raised by lift.
-    static glm::mat4 layerMatrix(const glm::mat4& cameraRotation, const glm::vec3& target,
-                                 float lift, float viewportWidth, float viewportHeight);
+    static glm::mat4 layerMatrix(const glm::mat4& cameraRotation, const glm::vec3& target, float lift,
+                                 float viewportWidth, float viewportHeight);
 
     bool hasFont() const { return font != nullptr; }
 
@@ -77,7 +77,7 @@ public:
     std::shared_ptr<GlyphyFont> font;
 
 private:
-    size_t glyphsLeft = 0; // the tail of preloadText still to encode
+    size_t glyphsLeft = 0;    // the tail of preloadText still to encode
     float stoneHeight = 0.0f; // of the metrics, as the last rebuild read them
     FT_Library library = nullptr;
     std::string fontBytes; // the font file, which the face reads from while it lives

@@ -61,8 +61,7 @@ public:
 
     // The stream callback (PaStreamCallback); userData is the Mixer. Always paContinue.
     static int mixCallback(const void* input, void* output, unsigned long frameCount,
-                           const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
-                           void* userData);
+                           const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags, void* userData);
 
 private:
     PaStream* stream = nullptr;

@@ -4,7 +4,9 @@
 
 SoundPlayer::SoundPlayer() = default;
 
-SoundPlayer::SoundPlayer(Mixer::NoOutput noOutput) : soundMixer(noOutput) {}
+SoundPlayer::SoundPlayer(Mixer::NoOutput noOutput)
+    : soundMixer(noOutput)
+{}
 
 void SoundPlayer::preload(const std::vector<std::string>& names)
 {
