@@ -4,12 +4,19 @@
 
 namespace {
 
-// The length of the valid UTF-8 sequence at text[at], 0 when there is none
-// (a stray continuation byte, a cut sequence, an overlong form, a surrogate).
-std::size_t sequenceLength(std::string_view text, std::size_t at, unsigned& codePoint)
+std::string hexEscape(const char* form, unsigned value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, form, value);
+    return buffer;
+}
+
+} // namespace
+
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at, char32_t& codePoint)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(at);
+    const char32_t lead = byte(at);
     std::size_t length;
     if (lead < 0x80) {
         codePoint = lead;
@@ -33,28 +40,19 @@ std::size_t sequenceLength(std::string_view text, std::size_t at, unsigned& code
             return 0;
         codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
     }
-    const unsigned smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         return 0;
     return length;
 }
-
-std::string hexEscape(const char* form, unsigned value)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, form, value);
-    return buffer;
-}
-
-} // namespace
 
 std::string printableText(std::string_view text, std::size_t limit)
 {
     std::string out;
     std::size_t shown = 0; // characters of out
     for (std::size_t at = 0; at < text.size();) {
-        unsigned codePoint = 0;
-        const std::size_t length = sequenceLength(text, at, codePoint);
+        char32_t codePoint = 0;
+        const std::size_t length = utf8SequenceLength(text, at, codePoint);
         std::string piece;
         if (length == 0)
             piece = hexEscape("\\x%02x", static_cast<unsigned char>(text[at]));

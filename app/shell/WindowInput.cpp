@@ -5,6 +5,8 @@
 #include <Rocket/Core/Context.h>
 #include <Rocket/Debugger/Debugger.h>
 
+#include "game/PrintableText.h"
+
 using namespace Rocket::Core::Input;
 
 namespace {
@@ -218,44 +220,11 @@ int WheelDelta(const SDL_MouseWheelEvent& wheel)
 std::u16string Utf16FromUtf8(std::string_view text)
 {
     std::u16string units;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
+    for (std::size_t i = 0; i < text.size();) {
         char32_t codePoint = 0;
-        if (lead < 0x80) {
-            length = 1;
-            codePoint = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
-            ++i; // not a lead byte
-            continue;
-        }
-        if (i + length > text.size()) {
-            ++i;
-            continue;
-        }
-        bool wellFormed = true;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                wellFormed = false;
-                break;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!wellFormed || codePoint < smallest[length] || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            ++i;
+        const std::size_t length = utf8SequenceLength(text, i, codePoint);
+        if (length == 0) {
+            ++i; // a byte of no well-formed sequence is dropped
             continue;
         }
         if (codePoint >= 0x10000) {

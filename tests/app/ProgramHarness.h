@@ -23,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/ScratchFolder.h"
 #include "support/WaitUntil.h"
+#include "support/WindowPng.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -249,29 +250,7 @@ public:
         return false;
     }
     // Saves the window as a PNG where a person can look at it.
-    void screenshot(const std::string& path)
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr)
-            return;
-        XWindowAttributes attributes;
-        const Window id = std::stoul(window());
-        XGetWindowAttributes(display, id, &attributes);
-        if (XImage* image = XGetImage(display, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap)) {
-            std::vector<std::uint8_t> rgb;
-            rgb.reserve(static_cast<size_t>(attributes.width) * attributes.height * 3);
-            for (int y = 0; y < attributes.height; ++y)
-                for (int x = 0; x < attributes.width; ++x) {
-                    const unsigned long value = XGetPixel(image, x, y);
-                    rgb.push_back(static_cast<std::uint8_t>((value >> 16) & 0xff));
-                    rgb.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
-                    rgb.push_back(static_cast<std::uint8_t>(value & 0xff));
-                }
-            writePng(path, attributes.width, attributes.height, rgb);
-            XDestroyImage(image);
-        }
-        XCloseDisplay(display);
-    }
+    void screenshot(const std::string& path) { saveWindowPng(std::stoul(window()), path); }
 
 private:
     // First: it goes after the program and the reader that write into it.
