@@ -357,7 +357,7 @@ void BoardScene::draw(const SceneFrame& frame, int dirtyBits, float now)
         glBufferData(GL_UNIFORM_BUFFER, stoneBlockBytes, frame.points.data(), GL_DYNAMIC_DRAW);
         glBindBuffer(GL_UNIFORM_BUFFER, 0);
     }
-    glUniform3fv(locations[UTranslate], 1, view->cameraTranslation);
+    glUniform3fv(locations[UTranslate], 1, view->camera.cameraTranslation);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, nullptr);

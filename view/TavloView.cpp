@@ -94,7 +94,7 @@ void TavloView::draw(int width, int height)
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     const float now = clock();
-    if (width != drawWidth || height != drawHeight)
+    if (width != drawWidth || height != camera.drawHeight)
         bits = adoptSize(width, height, now);
     bits = takeSceneFrame(bits);
     showScene(bits, now);
@@ -114,7 +114,7 @@ int TavloView::adoptSize(int width, int height, float now)
     glGetIntegerv(GL_VIEWPORT, viewport);
     camera.viewportWidth = static_cast<float>(viewport[2]);
     camera.viewportHeight = static_cast<float>(viewport[3]);
-    scene.setViewport(viewportWidth, viewportHeight);
+    scene.setViewport(camera.viewportWidth, camera.viewportHeight);
     startAnimation();
     animationStart = now;
     return DirtyAll;
@@ -124,7 +124,7 @@ void TavloView::showScene(int bits, float now)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const glm::mat4 rotation = trackball.rotationMatrix();
+    const glm::mat4 rotation = camera.trackball.rotationMatrix();
     const float sceneTime = scene.timeAt(now);
     const SceneInputs inputs{rotation, camera.target(), sceneTime, scene.program};
     // Continuous mode traces every frame, so that its rate is the scene's.
@@ -162,7 +162,7 @@ void TavloView::drawOverlay(float now)
     for (int pass = 0; pass < 2; ++pass) {
         if (now - animationStart >= BoardScene::animDuration) {
             if (overlayEnabled && overlay != nullptr)
-                overlay->draw(*model, trackball, pass);
+                overlay->draw(*model, camera.trackball, pass);
             animating = false;
         }
         glUseProgram(0);
@@ -243,7 +243,7 @@ void TavloView::onMove(const Move& move)
 
 std::pair<float, float> TavloView::unproject(float x, float y) const
 {
-    const glm::mat4 M = trackball.rotationMatrix();
+    const glm::mat4 M = camera.trackball.rotationMatrix();
     const glm::vec3 T = camera.target();
     const glm::vec3 e = ViewCamera::eyeOffset(M);
     const glm::vec3 P = T + e;

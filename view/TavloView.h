@@ -99,20 +99,7 @@ public:
     BoardScene scene;
     TavloModel* model;
     bool continuous = false;
-    // The camera's state has one owner; the names below are that state
-    // under the names the rest of the program and its tests read it by.
-    ViewCamera camera;
-    Trackball& trackball = camera.trackball;
-    float (&savedTranslation)[3] = camera.savedTranslation;
-    float (&cameraTranslation)[3] = camera.cameraTranslation;
-    bool& rotating = camera.dragging[ViewCamera::Rotate];
-    bool& panning = camera.dragging[ViewCamera::Pan];
-    bool& zooming = camera.dragging[ViewCamera::Zoom];
-    const float& pointerX = camera.pointerX;
-    const float& pointerY = camera.pointerY;
-    const float& viewportWidth = camera.viewportWidth;
-    const float& viewportHeight = camera.viewportHeight;
-    const int& drawHeight = camera.drawHeight;
+    ViewCamera camera; // the camera and the drag under way
     int drawWidth = 0;
     float viewWidth = 1024.0f;
     float viewHeight = 768.0f;

@@ -147,8 +147,8 @@ protected:
     // How high the eye is above the board plane.
     static float eyeHeight()
     {
-        const glm::mat4 M = game->view.trackball.rotationMatrix();
-        return game->view.cameraTranslation[1] + (M * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f)).y;
+        const glm::mat4 M = game->view.camera.trackball.rotationMatrix();
+        return game->view.camera.cameraTranslation[1] + (M * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f)).y;
     }
     static bool fullscreen() { return (SDL_GetWindowFlags(Shell::MainWindow()) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -259,8 +259,9 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
     TavloView& view = game->view;
     BoardScene& scene = view.scene;
     GameThread& thread = game->thread;
-    const glm::mat4 startRotation = view.trackball.rotationMatrix();
-    const glm::vec3 startTarget(view.cameraTranslation[0], view.cameraTranslation[1], view.cameraTranslation[2]);
+    const glm::mat4 startRotation = view.camera.trackball.rotationMatrix();
+    const glm::vec3 startTarget(view.camera.cameraTranslation[0], view.camera.cameraTranslation[1],
+                                view.camera.cameraTranslation[2]);
     // The engines start on the controller's worker, beside the first frames.
     ASSERT_TRUE(waitFor([] { return game->controller.settled(); }, 60s));
     const int players = static_cast<int>(thread.players.size());
@@ -354,20 +355,32 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
              press(SDLK_HOME);
              return std::function<bool()>([&scene] { return scene.gamma == 1.0f && scene.contrast == 0.0f; });
          }},
-        {"press A", [&] { return drag(view.rotating, true, [] { press(SDLK_a); }); }},
-        {"release A", [&] { return drag(view.rotating, false, [] { release(SDLK_a); }); }},
-        {"press D", [&] { return drag(view.panning, true, [] { press(SDLK_d); }); }},
-        {"release D", [&] { return drag(view.panning, false, [] { release(SDLK_d); }); }},
-        {"press S", [&] { return drag(view.zooming, true, [] { press(SDLK_s); }); }},
-        {"release S", [&] { return drag(view.zooming, false, [] { release(SDLK_s); }); }},
+        {"press A", [&] { return drag(view.camera.dragging[ViewCamera::Rotate], true, [] { press(SDLK_a); }); }},
+        {"release A", [&] { return drag(view.camera.dragging[ViewCamera::Rotate], false, [] { release(SDLK_a); }); }},
+        {"press D", [&] { return drag(view.camera.dragging[ViewCamera::Pan], true, [] { press(SDLK_d); }); }},
+        {"release D", [&] { return drag(view.camera.dragging[ViewCamera::Pan], false, [] { release(SDLK_d); }); }},
+        {"press S", [&] { return drag(view.camera.dragging[ViewCamera::Zoom], true, [] { press(SDLK_s); }); }},
+        {"release S", [&] { return drag(view.camera.dragging[ViewCamera::Zoom], false, [] { release(SDLK_s); }); }},
         {"right button down",
-         [&] { return drag(view.rotating, true, [] { button(SDL_BUTTON_RIGHT, true, 900, 700); }); }},
+         [&] {
+             return drag(view.camera.dragging[ViewCamera::Rotate], true,
+                         [] { button(SDL_BUTTON_RIGHT, true, 900, 700); });
+         }},
         {"right button up",
-         [&] { return drag(view.rotating, false, [] { button(SDL_BUTTON_RIGHT, false, 900, 700); }); }},
+         [&] {
+             return drag(view.camera.dragging[ViewCamera::Rotate], false,
+                         [] { button(SDL_BUTTON_RIGHT, false, 900, 700); });
+         }},
         {"middle button down",
-         [&] { return drag(view.panning, true, [] { button(SDL_BUTTON_MIDDLE, true, 900, 700); }); }},
+         [&] {
+             return drag(view.camera.dragging[ViewCamera::Pan], true,
+                         [] { button(SDL_BUTTON_MIDDLE, true, 900, 700); });
+         }},
         {"middle button up",
-         [&] { return drag(view.panning, false, [] { button(SDL_BUTTON_MIDDLE, false, 900, 700); }); }},
+         [&] {
+             return drag(view.camera.dragging[ViewCamera::Pan], false,
+                         [] { button(SDL_BUTTON_MIDDLE, false, 900, 700); });
+         }},
         {"wheel towards the screen", [&] { return zoom(1, true); }},
         {"wheel back", [&] { return zoom(-1, false); }},
         {"wheel towards the screen again", [&] { return zoom(1, true); }},
@@ -375,14 +388,14 @@ TEST_F(Controller, EveryKeyAndCommandHasItsOwnEffect)
          [&] {
              release(SDLK_c);
              return std::function<bool()>([&view, startRotation, startTarget] {
-                 const glm::mat4 now = view.trackball.rotationMatrix();
+                 const glm::mat4 now = view.camera.trackball.rotationMatrix();
                  for (int c = 0; c < 4; ++c)
                      for (int r = 0; r < 4; ++r)
                          if (std::abs(now[c][r] - startRotation[c][r]) > 1e-6f)
                              return false;
-                 return glm::distance(
-                            glm::vec3(view.cameraTranslation[0], view.cameraTranslation[1], view.cameraTranslation[2]),
-                            startTarget) < 1e-6f;
+                 return glm::distance(glm::vec3(view.camera.cameraTranslation[0], view.camera.cameraTranslation[1],
+                                                view.camera.cameraTranslation[2]),
+                                      startTarget) < 1e-6f;
              });
          }},
         {"hand",

@@ -81,8 +81,8 @@ TEST(OverlayOnScene, LatestMoveNumberStandsOnItsStone)
         const BoardMetrics& m = rig.model.metrics;
         const BoardCell& cell = rig.view->board.cell(pos.col, pos.row);
         ASSERT_EQ(cell.label, "8");
-        const glm::mat4 rotation = rig.view->trackball.rotationMatrix();
-        const float* t = rig.view->cameraTranslation;
+        const glm::mat4 rotation = rig.view->camera.trackball.rotationMatrix();
+        const float* t = rig.view->camera.cameraTranslation;
         const glm::vec3 target(t[0], t[1], t[2]);
         const float lift = m.stoneHeight * rig.view->scene.labelLift;
         const glm::vec3 top(m.spacing * cell.x, lift, m.spacing * cell.y);

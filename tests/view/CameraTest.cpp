@@ -15,12 +15,12 @@ protected:
     }
     glm::vec3 target() const
     {
-        const float* t = rig.view->cameraTranslation;
+        const float* t = rig.view->camera.cameraTranslation;
         return {t[0], t[1], t[2]};
     }
     glm::vec3 saved() const
     {
-        const float* t = rig.view->savedTranslation;
+        const float* t = rig.view->camera.savedTranslation;
         return {t[0], t[1], t[2]};
     }
     ViewRig rig;
@@ -38,13 +38,13 @@ TEST_F(Camera, InitialPlacementLooksStraightDown)
 {
     expectVec(target(), 0, 0.5f, 0);
     expectVec(saved(), 0, 0.5f, 0);
-    const glm::mat4 B = rig.view->trackball.baseMatrix();
+    const glm::mat4 B = rig.view->camera.trackball.baseMatrix();
     const float columns[4][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(B[c][r], columns[c][r], 1e-6f);
-    EXPECT_EQ(rig.view->viewportWidth, 1024.0f);
-    EXPECT_EQ(rig.view->drawHeight, 768);
+    EXPECT_EQ(rig.view->camera.viewportWidth, 1024.0f);
+    EXPECT_EQ(rig.view->camera.drawHeight, 768);
 }
 
 // A camera operation on a fresh view, the target it leaves and where the
@@ -70,10 +70,10 @@ TEST_P(CameraOperation, MovesTheTarget)
     rig.view->dirtyBits = 0;
     const Operation& op = GetParam();
     op.apply(*rig.view);
-    const float* t = rig.view->cameraTranslation;
+    const float* t = rig.view->camera.cameraTranslation;
     expectVec({t[0], t[1], t[2]}, op.target.x, op.target.y, op.target.z);
     EXPECT_EQ((rig.view->dirtyBits & DirtyRedraw) != 0, op.redraw);
-    expectVec(glm::vec3(rig.view->trackball.rotationMatrix()[0]), op.screenX.x, op.screenX.y, op.screenX.z);
+    expectVec(glm::vec3(rig.view->camera.trackball.rotationMatrix()[0]), op.screenX.x, op.screenX.y, op.screenX.z);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,22 +147,23 @@ TEST(CameraGuards, DragsBeforeTheFirstDrawAndAlongTheBoardKeepTheTarget)
     v.beginRotate(512, 100);
     v.drag(512, 300);
     v.endRotate();
-    expectVec({v.cameraTranslation[0], v.cameraTranslation[1], v.cameraTranslation[2]}, 0, 0.5f, 0, 0);
+    expectVec({v.camera.cameraTranslation[0], v.camera.cameraTranslation[1], v.camera.cameraTranslation[2]}, 0, 0.5f, 0,
+              0);
     rig.frame();
-    v.trackball.orientation = Quaternion::identity(); // the view axis along the board
+    v.camera.trackball.orientation = Quaternion::identity(); // the view axis along the board
     v.wheelZoom(1.0f);
     v.beginPan(0, 0);
     v.drag(300, 200);
     v.endPan();
-    for (float c : v.cameraTranslation)
+    for (float c : v.camera.cameraTranslation)
         EXPECT_TRUE(std::isfinite(c));
 }
 
 TEST_F(Camera, DragRecordsThePointer)
 {
     rig.view->drag(10, 20);
-    EXPECT_EQ(rig.view->pointerX, 10.0f);
-    EXPECT_EQ(rig.view->pointerY, 20.0f);
+    EXPECT_EQ(rig.view->camera.pointerX, 10.0f);
+    EXPECT_EQ(rig.view->camera.pointerY, 20.0f);
 }
 
 TEST_F(Camera, TurnOrbitsAboutTheBoardPointAhead)
@@ -174,7 +175,7 @@ TEST_F(Camera, TurnOrbitsAboutTheBoardPointAhead)
     rig.view->beginRotate(900, 400);
     rig.view->drag(900 + 1024 * static_cast<float>(M_PI) / 6.0f, 400);
     rig.view->endRotate();
-    EXPECT_FALSE(rig.view->rotating);
+    EXPECT_FALSE(rig.view->camera.dragging[ViewCamera::Rotate]);
     // The board point ahead of the eye stays in the middle of the picture.
     const auto [X, Z] = rig.view->unproject(512, 384);
     EXPECT_NEAR(X, 0.0f, 1e-4f);
@@ -192,7 +193,7 @@ TEST_F(Camera, ResetRestoresThePlacementAndStartsTheAnimation)
     rig.view->dirtyBits = 0;
     rig.view->resetCamera();
     expectVec(target(), 0, 0.5f, 0);
-    const glm::mat4 B = rig.view->trackball.baseMatrix();
+    const glm::mat4 B = rig.view->camera.trackball.baseMatrix();
     EXPECT_NEAR(B[1][2], 1.0f, 1e-6f);
     EXPECT_TRUE(rig.view->animating);
     EXPECT_EQ(rig.view->animationStart, 42.0f);
@@ -239,15 +240,16 @@ TEST_P(CameraReset, TheSameDragAfterCGivesTheFreshView)
     used.view->endZoom();
     takeASeat(*fresh.view);
     takeASeat(*used.view);
-    const glm::mat4 want = fresh.view->trackball.rotationMatrix();
-    const glm::mat4 got = used.view->trackball.rotationMatrix();
+    const glm::mat4 want = fresh.view->camera.trackball.rotationMatrix();
+    const glm::mat4 got = used.view->camera.trackball.rotationMatrix();
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(got[c][r], want[c][r], 1e-5f) << "column " << c << " row " << r;
-    const float* t = fresh.view->cameraTranslation;
-    const float* u = used.view->cameraTranslation;
+    const float* t = fresh.view->camera.cameraTranslation;
+    const float* u = used.view->camera.cameraTranslation;
     expectVec({u[0], u[1], u[2]}, t[0], t[1], t[2], 1e-5f);
-    EXPECT_FALSE(used.view->rotating || used.view->panning || used.view->zooming);
+    EXPECT_FALSE(used.view->camera.dragging[ViewCamera::Rotate] || used.view->camera.dragging[ViewCamera::Pan] ||
+                 used.view->camera.dragging[ViewCamera::Zoom]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, CameraReset,

@@ -11,8 +11,9 @@ namespace {
 // the inverse of the ray construction that picking and the shaders share.
 glm::vec2 project(const TavloView& view, const glm::vec3& world)
 {
-    const glm::mat4 M = view.trackball.rotationMatrix();
-    const glm::vec3 T(view.cameraTranslation[0], view.cameraTranslation[1], view.cameraTranslation[2]);
+    const glm::mat4 M = view.camera.trackball.rotationMatrix();
+    const glm::vec3 T(view.camera.cameraTranslation[0], view.camera.cameraTranslation[1],
+                      view.camera.cameraTranslation[2]);
     const glm::vec3 e(M * glm::vec4(0.0f, 0.0f, -3.0f, 0.0f));
     const glm::vec3 F = -glm::normalize(e);
     const glm::vec3 U = glm::normalize(glm::vec3(M * glm::vec4(0.0f, 0.1f, 0.0f, 0.0f)));

@@ -60,7 +60,7 @@ TEST_F(SceneReuse, WhatTheSceneShowsTracesItAgain)
              r.view->endRotate();
          },
          DirtyRedraw},
-        {"the camera pans", [](ViewRig& r) { r.view->cameraTranslation[0] += 0.1f; }, DirtyRedraw},
+        {"the camera pans", [](ViewRig& r) { r.view->camera.cameraTranslation[0] += 0.1f; }, DirtyRedraw},
         {"the start animation", [](ViewRig& r) { r.view->startAnimation(); }, DirtyRedraw},
         {"a new size", [](ViewRig& r) { r.newGame(13); }, DirtyRedraw},
         {"the mode",

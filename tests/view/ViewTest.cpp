@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, ViewPick,
 TEST_F(View, RayParallelToTheBoardPicksOffTheBoard)
 {
     draw();
-    rig.view->trackball.orientation = Quaternion::identity(); // looking along the board
+    rig.view->camera.trackball.orientation = Quaternion::identity(); // looking along the board
     const Position p = rig.view->pickBoardCell(512, 384);
     EXPECT_FALSE(isOnBoard(p, 19));
 }

@@ -25,7 +25,7 @@ constexpr std::size_t fontFileLimit = 64u << 20;
 } // namespace
 
 TextOverlay::TextOverlay(TavloView& owner)
-    : TextOverlay(owner.cameraTranslation, &owner.scene.labelLift)
+    : TextOverlay(owner.camera.cameraTranslation, &owner.scene.labelLift)
 {}
 
 TextOverlay::TextOverlay(const float* cameraTranslation, const float* labelLift)
