@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "ProgramHarness.h"
+#include "support/BitmapFont.h"
 
 namespace bp = boost::process;
 namespace fs = std::filesystem;
@@ -36,14 +37,6 @@ std::string noise(std::size_t size)
         bytes += static_cast<char>((s = s * 1103515245u + 12345u) >> 16);
     return bytes;
 }
-
-// A bitmap font with digits: FreeType opens it, the overlay cannot use it.
-const char* const bitmapFont =
-    "STARTFONT 2.1\nFONT -tavlo-test-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
-    "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
-    "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR zero\nENCODING 48\n"
-    "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\n"
-    "ENDCHAR\nENDFONT\n";
 
 // A scratch copy of data/ and config/ to run the program in.
 class DataCopy {
